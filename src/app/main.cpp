@@ -1,0 +1,20 @@
+#include <GL/glut.h>
+
+#include "scene/scene.h"
+
+int main(int argc, char **argv)
+{
+    // The library takes its own options (-geometry, -display, ...) out of argv.
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    // After glutInit, so a -geometry size never wins over 640 x 480.
+    glutInitWindowSize(640, 480);
+    glutCreateWindow("Orvex");
+
+    glutDisplayFunc(renderScene);
+
+    initScene();
+    // Closing the window exits from inside the loop with status 0.
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The window, its first frame, the library's options and the way it ends.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+
+#include "oracle.h"
+
+using namespace harness;
+
+namespace {
+
+std::string testName()
+{
+    const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+TEST(Window, IsTitledOrvexWith640By480DrawingArea)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    char *title = nullptr;
+    ASSERT_TRUE(XFetchName(server.display(), viewer.window(), &title));
+    EXPECT_STREQ(title, "Orvex");
+    XFree(title);
+    const Placement where = placement(server.display(), viewer.window());
+    EXPECT_EQ(where.width, 640);
+    EXPECT_EQ(where.height, 480);
+}
+
+TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    // The window starts one pixel off the screen's top-left corner.
+    const Capture shot = capture(server.display(), viewer.window());
+    for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
+        const std::uint8_t *p = shot.pixel(x, y);
+        ASSERT_NE(p, nullptr) << "(" << x << ", " << y << ") is off the screen";
+        EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 255)
+            << "at (" << x << ", " << y << "): " << int(p[0]) << ", " << int(p[1]) << ", "
+            << int(p[2]);
+    }
+}
+
+TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
+{
+    Xvfb server;
+    Viewer viewer(server, {"-geometry", "300x200+40+50", "--not-an-option", "extra"});
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    const Placement where = placement(server.display(), viewer.window());
+    EXPECT_EQ(where.x, 40);
+    EXPECT_EQ(where.y, 50);
+    EXPECT_EQ(where.width, 640);
+    EXPECT_EQ(where.height, 480);
+    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    const ExitStatus status = viewer.closeAndWait();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+}
+
+TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    const ExitStatus status = viewer.closeAndWait();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_EQ(viewer.output(), "");
+    EXPECT_EQ(viewer.errors(), "");
+}
+
+TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    for (auto [width, height] : {std::pair{300, 400}, {800, 240}}) {
+        XResizeWindow(server.display(), viewer.window(), width, height);
+        XSync(server.display(), False);
+        const Verdict verdict =
+            waitForFrame(server.display(), viewer.window(), View{},
+                         testName() + "-" + std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_TRUE(verdict.matches) << width << "x" << height << ": " << verdict.report;
+    }
+}
+
+struct Rejection {
+    std::string name;
+    std::vector<std::string> args;
+    std::string message; // part of the library's complaint
+};
+
+class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
+
+TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
+{
+    Xvfb server;
+    Viewer viewer(server, GetParam().args);
+
+    const ExitStatus status = viewer.wait();
+    EXPECT_TRUE(status.exited && status.code == 1) << status.describe();
+    EXPECT_NE(viewer.errors().find(GetParam().message), std::string::npos) << viewer.errors();
+    EXPECT_EQ(viewer.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RejectedCommandLine,
+                         testing::Values(Rejection{"DisplayWithNoServer",
+                                                   {"-display", ":4093"},
+                                                   "failed to open display"},
+                                         Rejection{
+                                             "DirectWithIndirect",
+                                             {"-direct", "-indirect"},
+                                             "-direct and -indirect cannot be both specified"}),
+                         [](const auto &info) { return info.param.name; });
+
+void PrintTo(const Rejection &rejection, std::ostream *out)
+{
+    *out << rejection.name;
+}
