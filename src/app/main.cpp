@@ -1,5 +1,6 @@
 #include <GL/glut.h>
 
+#include "input/mouse.h"
 #include "scene/scene.h"
 
 int main(int argc, char **argv)
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     glutCreateWindow("Orvex");
 
     glutDisplayFunc(renderScene);
+    glutMouseFunc(onMouseButton);
 
     initScene();
     // Closing the window exits from inside the loop with status 0.

@@ -4,23 +4,10 @@
 
 #include <X11/Xutil.h>
 
+#include "common.h"
 #include "oracle.h"
 
 using namespace harness;
-
-namespace {
-
-std::string testName()
-{
-    const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char &c : name)
-        if (c == '/')
-            c = '_';
-    return name;
-}
-
-} // namespace
 
 TEST(Window, IsTitledOrvexWith640By480DrawingArea)
 {

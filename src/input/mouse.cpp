@@ -1,0 +1,73 @@
+#include "mouse.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "scene/view_state.h"
+
+namespace {
+
+// The wheel arrives as buttons 3 and 4, once pressed and once released a notch.
+const int wheelAway = 3;
+const int wheelToward = 4;
+
+// Each zoom step moves the eye this share of the way toward or away from the target.
+const float zoomKeep = 0.96f;
+const float zoomPush = 1.04f;
+const float zoomStep = 0.04f;
+
+// The one line of output per mouse event, flags in the order left, right, middle.
+void printStatus(int x, int y)
+{
+    std::printf("mouse x: %d, y:%d left: %s, right:%s, middle:%s\n", x, y,
+                view.leftDown ? "down" : "up", view.rightDown ? "down" : "up",
+                view.middleDown ? "down" : "up");
+}
+
+// Moves the eye to eyeWeight * eye + targetWeight * target, unless that would
+// leave the float range: an infinite eye could never be zoomed back.
+void zoom(float eyeWeight, float targetWeight)
+{
+    float moved[3];
+    for (int i = 0; i < 3; ++i) {
+        moved[i] = static_cast<float>(static_cast<double>(eyeWeight) * view.eye[i] +
+                                      static_cast<double>(targetWeight) * view.target[i]);
+        if (!std::isfinite(moved[i]))
+            return;
+    }
+    for (int i = 0; i < 3; ++i)
+        view.eye[i] = moved[i];
+}
+
+} // namespace
+
+void onMouseButton(int button, int state, int x, int y)
+{
+    const bool down = state == GLUT_DOWN;
+    switch (button) {
+    case GLUT_LEFT_BUTTON:
+        view.leftDown = down;
+        break;
+    case GLUT_MIDDLE_BUTTON:
+        view.middleDown = down;
+        break;
+    case GLUT_RIGHT_BUTTON:
+        view.rightDown = down;
+        break;
+    case wheelAway:
+        zoom(zoomKeep, zoomStep);
+        glutPostRedisplay();
+        break;
+    case wheelToward:
+        zoom(zoomPush, -zoomStep);
+        glutPostRedisplay();
+        break;
+    default:
+        break;
+    }
+    view.lastX = x;
+    view.lastY = y;
+    printStatus(x, y);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// A reference model of the viewer's mouse behaviour, written from what the
+// viewer is meant to do, and a session that plays each gesture on both the
+// real viewer (through XTest) and the model, so that their traces and
+// pictures can be compared.
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "oracle.h"
+
+namespace e2e {
+
+struct Model {
+    harness::View view;
+    int lastX = 0, lastY = 0;
+    bool left = false, middle = false, right = false;
+    std::vector<std::string> lines;
+
+    static float stored(double value) { return static_cast<float>(value); }
+
+    void writeLine(int x, int y)
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "mouse x: %d, y:%d left: %s, right:%s, middle:%s", x, y,
+                      left ? "down" : "up", right ? "down" : "up", middle ? "down" : "up");
+        lines.emplace_back(line);
+    }
+
+    // GLUT numbering: 0 left, 1 middle, 2 right, 3 and 4 the wheel; 0 down.
+    void button(int glutButton, bool pressed, int x, int y)
+    {
+        const double in = 0.96f, out = 1.04f, step = 0.04f;
+        float next[3];
+        bool finite = true;
+        for (int i = 0; i < 3; ++i) {
+            const double e = view.eye[i], t = view.target[i];
+            next[i] = glutButton == 3 ? stored(in * e + step * t) : stored(out * e - step * t);
+            finite = finite && std::isfinite(next[i]);
+        }
+        if (glutButton == 0)
+            left = pressed;
+        if (glutButton == 1)
+            middle = pressed;
+        if (glutButton == 2)
+            right = pressed;
+        if ((glutButton == 3 || glutButton == 4) && finite)
+            for (int i = 0; i < 3; ++i)
+                view.eye[i] = next[i];
+        lastX = x, lastY = y;
+        writeLine(x, y);
+    }
+
+    void drag(int x, int y)
+    {
+        const int dx = lastX - x, dy = lastY - y;
+        lastX = x, lastY = y;
+        if (left && !middle && !right) {
+            view.yawDegrees = stored(view.yawDegrees - double(0.6f) * dx);
+            view.pitchDegrees = stored(view.pitchDegrees - double(0.6f) * dy);
+        } else if (left && right && !middle) {
+            view.eye[0] = stored(view.eye[0] + double(0.01f) * dx);
+            view.eye[1] = stored(view.eye[1] - double(0.01f) * dy);
+            view.target[0] = stored(view.target[0] + double(0.01f) * dx);
+            view.target[1] = stored(view.target[1] - double(0.01f) * dy);
+        }
+        writeLine(x, y);
+    }
+};
+
+// Plays gestures on the viewer and the model alike. X buttons: 1 left,
+// 2 middle, 3 right, 4 and 5 the wheel away and toward, 6 and up others.
+class Session {
+  public:
+    Session(Display *display, Window window) : pointer_(display, window) {}
+
+    // Where the pointer goes with no button held it must stay in the window:
+    // the viewer does not see it, and the next press must land there.
+    void moveTo(int x, int y)
+    {
+        if (x == x_ && y == y_)
+            return; // the server reports no movement
+        x_ = x, y_ = y;
+        pointer_.moveTo(x, y);
+        if (!held_.empty())
+            model.drag(x, y);
+    }
+    void press(unsigned xButton)
+    {
+        pointer_.press(xButton);
+        model.button(static_cast<int>(xButton) - 1, true, x_, y_);
+        if (xButton <= 3)
+            held_.insert(xButton);
+    }
+    void release(unsigned xButton)
+    {
+        pointer_.release(xButton);
+        model.button(static_cast<int>(xButton) - 1, false, x_, y_);
+        held_.erase(xButton);
+    }
+    void notch(unsigned xButton) { press(xButton), release(xButton); }
+    void sync() { pointer_.sync(); }
+
+    bool anyHeld() const { return !held_.empty(); }
+    bool held(unsigned xButton) const { return held_.count(xButton) != 0; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+
+    Model model;
+
+  private:
+    harness::Pointer pointer_;
+    std::set<unsigned> held_;
+    int x_ = -100000, y_ = -100000;
+};
+
+} // namespace e2e

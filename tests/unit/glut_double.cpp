@@ -1,0 +1,10 @@
+#include "glut_double.h"
+
+#include <GL/glut.h>
+
+int redisplayRequests = 0;
+
+void glutPostRedisplay()
+{
+    ++redisplayRequests;
+}

@@ -1,0 +1,206 @@
+// The mouse-button handler: its flags, its wheel zoom and its status line.
+
+#include <cfloat>
+#include <cmath>
+
+#include "fixture.h"
+#include "input/mouse.h"
+
+namespace {
+
+struct Press {
+    int button, state, x, y;
+};
+
+struct Trace {
+    const char *name;
+    std::vector<Press> events;
+    std::vector<std::string> lines;
+};
+
+void play(const std::vector<Press> &events)
+{
+    for (const Press &e : events)
+        onMouseButton(e.button, e.state, e.x, e.y);
+}
+
+void PrintTo(const Trace &trace, std::ostream *out) { *out << trace.name; }
+
+class StatusLine : public Handlers, public testing::WithParamInterface<Trace> {};
+
+TEST_P(StatusLine, ShowsPositionAndFlagsAfterTheCallLeftRightMiddle)
+{
+    play(GetParam().events);
+    EXPECT_EQ(output->lines(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, StatusLine,
+    testing::Values(
+        Trace{"LeftPressThenRelease",
+              {{left, down, 100, 200}, {left, up, 130, 210}},
+              {"mouse x: 100, y:200 left: down, right:up, middle:up",
+               "mouse x: 130, y:210 left: up, right:up, middle:up"}},
+        Trace{"RightPressThenRelease",
+              {{right, down, 5, 6}, {right, up, 7, 8}},
+              {"mouse x: 5, y:6 left: up, right:down, middle:up",
+               "mouse x: 7, y:8 left: up, right:up, middle:up"}},
+        Trace{"MiddlePressThenRelease",
+              {{middle, down, 0, 0}, {middle, up, 639, 479}},
+              {"mouse x: 0, y:0 left: up, right:up, middle:down",
+               "mouse x: 639, y:479 left: up, right:up, middle:up"}},
+        Trace{"ButtonsHeldTogether",
+              {{middle, down, 1, 2}, {left, down, 3, 4}, {right, down, 5, 6}, {middle, up, 7, 8}},
+              {"mouse x: 1, y:2 left: up, right:up, middle:down",
+               "mouse x: 3, y:4 left: down, right:up, middle:down",
+               "mouse x: 5, y:6 left: down, right:down, middle:down",
+               "mouse x: 7, y:8 left: down, right:down, middle:up"}},
+        Trace{"WheelNotchesKeepTheFlags",
+              {{left, down, 10, 10},
+               {wheelAway, down, 11, 12},
+               {wheelAway, up, 11, 12},
+               {wheelToward, down, -3, 500},
+               {wheelToward, up, -3, 500}},
+              {"mouse x: 10, y:10 left: down, right:up, middle:up",
+               "mouse x: 11, y:12 left: down, right:up, middle:up",
+               "mouse x: 11, y:12 left: down, right:up, middle:up",
+               "mouse x: -3, y:500 left: down, right:up, middle:up",
+               "mouse x: -3, y:500 left: down, right:up, middle:up"}},
+        Trace{"UnknownButtonsStillWriteALine",
+              {{7, down, -20, -30}, {-1, 5, 2000, 3000}},
+              {"mouse x: -20, y:-30 left: up, right:up, middle:up",
+               "mouse x: 2000, y:3000 left: up, right:up, middle:up"}}),
+    [](const auto &info) { return info.param.name; });
+
+struct FlagCase {
+    int button, state;
+    bool left, middle, right; // flags after the call, from left and right held
+    int redisplays;
+};
+
+void PrintTo(const FlagCase &c, std::ostream *out)
+{
+    *out << "button " << c.button << ", state " << c.state;
+}
+
+class ButtonEffect : public Handlers, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(ButtonEffect, ChangesOnlyItsOwnFlagAndAlwaysTheLastPosition)
+{
+    view.leftDown = true;
+    view.rightDown = true;
+    const FlagCase c = GetParam();
+
+    onMouseButton(c.button, c.state, 321, -45);
+
+    EXPECT_EQ(view.leftDown, c.left);
+    EXPECT_EQ(view.middleDown, c.middle);
+    EXPECT_EQ(view.rightDown, c.right);
+    EXPECT_EQ(view.lastX, 321);
+    EXPECT_EQ(view.lastY, -45);
+    EXPECT_EQ(redisplayRequests, c.redisplays);
+    EXPECT_EQ(output->lines().size(), 1u);
+    EXPECT_EQ(view.yawDegrees, 30.0f);
+    EXPECT_EQ(view.pitchDegrees, -45.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonEffect,
+    testing::Values(
+        FlagCase{left, down, true, false, true, 0}, FlagCase{left, up, false, false, true, 0},
+        FlagCase{middle, down, true, true, true, 0}, FlagCase{middle, up, true, false, true, 0},
+        FlagCase{right, down, true, false, true, 0}, FlagCase{right, up, true, false, false, 0},
+        // Any state other than down counts as up.
+        FlagCase{left, 7, false, false, true, 0}, FlagCase{wheelAway, down, true, false, true, 1},
+        FlagCase{wheelAway, up, true, false, true, 1},
+        FlagCase{wheelToward, down, true, false, true, 1},
+        FlagCase{wheelToward, up, true, false, true, 1}, FlagCase{5, down, true, false, true, 0},
+        FlagCase{-1, up, true, false, true, 0}),
+    [](const auto &info) {
+        const FlagCase &c = info.param;
+        return "Button" + std::string(c.button < 0 ? "Minus" : "") +
+               std::to_string(std::abs(c.button)) + "State" + std::to_string(c.state);
+    });
+
+using Zoom = Handlers;
+
+void notch(int wheel)
+{
+    onMouseButton(wheel, down, 0, 0);
+    onMouseButton(wheel, up, 0, 0);
+}
+
+TEST_F(Zoom, OneNotchAwayScalesTheOffsetTwiceBy096)
+{
+    notch(wheelAway);
+    EXPECT_EQ(view.eye[0], 0.0f);
+    EXPECT_EQ(view.eye[1], 0.0f);
+    EXPECT_EQ(view.eye[2], 4.6079998f);
+    EXPECT_EQ(view.target[2], 0.0f);
+    EXPECT_EQ(view.yawDegrees, 30.0f);
+    EXPECT_EQ(redisplayRequests, 2);
+    EXPECT_EQ(output->lines().size(), 2u);
+}
+
+TEST_F(Zoom, OneNotchTowardScalesTheOffsetTwiceBy104)
+{
+    notch(wheelToward);
+    EXPECT_EQ(view.eye[2], 5.4079995f);
+}
+
+TEST_F(Zoom, InThenOutIsNotAnInverse)
+{
+    onMouseButton(wheelAway, down, 0, 0);
+    onMouseButton(wheelToward, down, 0, 0);
+    // 0.9984 of the offset, rounded to float at each step.
+    EXPECT_EQ(view.eye[2], 4.99199963f);
+}
+
+TEST_F(Zoom, AddsTheTwoProductsRatherThanScalingTheOffset)
+{
+    // Here target + 0.96 * (eye - target) gives -8.17521858: one bit off.
+    view.eye[0] = -8.12280846f;
+    view.target[0] = -9.43305016f;
+    onMouseButton(wheelAway, down, 0, 0);
+    EXPECT_EQ(view.eye[0], -8.17521763f);
+    EXPECT_EQ(view.target[0], -9.43305016f);
+}
+
+TEST_F(Zoom, MovesEveryComponentAlike)
+{
+    view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.0f;
+    view.target[0] = 0.5f, view.target[1] = 0.25f, view.target[2] = -1.0f;
+    onMouseButton(wheelToward, down, 0, 0);
+    EXPECT_EQ(view.eye[0],
+              static_cast<float>(1.0399999618530273 * 1.0 - 0.03999999910593033 * 0.5));
+    EXPECT_EQ(view.eye[1],
+              static_cast<float>(1.0399999618530273 * -2.0 - 0.03999999910593033 * 0.25));
+    EXPECT_EQ(view.eye[2],
+              static_cast<float>(1.0399999618530273 * 3.0 - 0.03999999910593033 * -1.0));
+}
+
+TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
+{
+    view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.3e38f;
+    onMouseButton(wheelToward, down, 40, 50);
+    EXPECT_EQ(view.eye[0], 1.0f);
+    EXPECT_EQ(view.eye[1], -2.0f);
+    EXPECT_EQ(view.eye[2], 3.3e38f);
+    EXPECT_EQ(redisplayRequests, 1);
+    EXPECT_EQ(output->lines(),
+              std::vector<std::string>{"mouse x: 40, y:50 left: up, right:up, middle:up"});
+}
+
+TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)
+{
+    for (int i = 0; i < 1500; ++i)
+        notch(wheelToward);
+    EXPECT_TRUE(std::isfinite(view.eye[2]));
+    EXPECT_GT(view.eye[2], FLT_MAX / 1.04f);
+    const float farthest = view.eye[2];
+    notch(wheelAway);
+    EXPECT_LT(view.eye[2], farthest);
+    EXPECT_EQ(output->lines().size(), 3002u);
+}
+
+} // namespace
