@@ -1,12 +1,68 @@
 // Shows the viewer working where there is no display: runs it on a private
-// virtual X server, saves what it draws as PNG and prints where.
+// virtual X server, plays a short tour of its controls, saves the picture
+// after each step as PNG, prints the status lines each step wrote, and says
+// where the pictures are.
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "harness.h"
+#include "oracle.h"
+#include "session.h"
 
 using namespace harness;
+
+namespace {
+
+struct Step {
+    const char *file;
+    const char *what;
+    std::function<void(Session &)> play;
+};
+
+const std::vector<Step> tour = {
+    {"first-frame.png", "The first frame", [](Session &) {}},
+    {"orbit.png", "After a left drag of 60 pixels right and 40 down (orbit)",
+     [](Session &s) {
+         s.moveTo(300, 200);
+         s.press(1);
+         for (int i = 1; i <= 4; ++i)
+             s.moveTo(300 + 15 * i, 200 + 10 * i);
+         s.release(1);
+     }},
+    {"zoom-in.png", "After two wheel notches away from you (zoom in)",
+     [](Session &s) {
+         s.notch(4);
+         s.notch(4);
+     }},
+    {"pan.png", "After a left and right drag of 60 pixels left and 30 up (pan)",
+     [](Session &s) {
+         s.press(1);
+         s.press(3);
+         for (int i = 1; i <= 3; ++i)
+             s.moveTo(360 - 20 * i, 240 - 10 * i);
+         s.release(3);
+         s.release(1);
+     }},
+};
+
+// Waits until the viewer has written `count` lines, as line-buffered output does.
+std::vector<std::string> waitForLines(const Viewer &viewer, size_t count)
+{
+    const auto deadline = Clock::now() + milliseconds(10000);
+    std::vector<std::string> lines = viewer.outputLines();
+    while (lines.size() < count && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+        lines = viewer.outputLines();
+    }
+    return lines;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,23 +74,38 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(folder);
 
     Xvfb server;
-    // At the top-left corner, so the whole window is on the screen.
-    Viewer viewer(server, {"-geometry", "+0+0"});
+    // Line-buffered, so each step's lines can be shown as it ends; at the
+    // screen's corner, so the whole window is on the screen.
+    Viewer viewer(server, {"-oL", viewerBinary(), "-geometry", "+0+0"}, {}, "stdbuf");
     if (!viewer.waitFirstFrame()) {
-        std::fprintf(stderr, "the viewer showed no frame\n%s", viewer.errors().c_str());
+        std::fprintf(stderr, "The viewer showed no frame.\n%s", viewer.errors().c_str());
         return 1;
     }
-    const Capture shot = capture(server.display(), viewer.window());
-    const std::string picture = (folder / "first-frame.png").string();
-    if (!writePng(picture, shot.image)) {
-        std::fprintf(stderr, "cannot write %s\n", picture.c_str());
-        return 1;
+    Session session(server.display(), viewer.window());
+
+    size_t shownLines = 0;
+    for (const Step &step : tour) {
+        step.play(session);
+        session.sync();
+        const Verdict verdict = waitForFrame(server.display(), viewer.window(), session.model.view,
+                                             folder / "mismatch");
+        const std::string picture = (folder / step.file).string();
+        if (!writePng(picture, capture(server.display(), viewer.window()).image)) {
+            std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+            return 1;
+        }
+        std::printf("%s: %s%s\n", step.what, picture.c_str(),
+                    verdict.matches ? "" : "\n  (not the picture expected!)");
+        const std::vector<std::string> lines = waitForLines(viewer, session.model.lines.size());
+        for (; shownLines < lines.size(); ++shownLines)
+            std::printf("    %s\n", lines[shownLines].c_str());
     }
+
     const ExitStatus status = viewer.closeAndWait();
     if (!status.exited || status.code != 0) {
-        std::fprintf(stderr, "the viewer ended badly: %s\n", status.describe().c_str());
+        std::fprintf(stderr, "The viewer ended badly: %s\n", status.describe().c_str());
         return 1;
     }
-    std::printf("The viewer drew its first frame: %s\n", picture.c_str());
+    std::printf("The viewer closed with status 0. The pictures are in %s\n", folder.c_str());
     return 0;
 }

@@ -14,6 +14,7 @@ int main(int argc, char **argv)
 
     glutDisplayFunc(renderScene);
     glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseDrag);
 
     initScene();
     // Closing the window exits from inside the loop with status 0.

@@ -18,6 +18,10 @@ const float zoomKeep = 0.96f;
 const float zoomPush = 1.04f;
 const float zoomStep = 0.04f;
 
+// A pixel of drag turns the cube this many degrees, or pans this many world units.
+const float orbitDegreesPerPixel = 0.6f;
+const float panUnitsPerPixel = 0.01f;
+
 // The one line of output per mouse event, flags in the order left, right, middle.
 void printStatus(int x, int y)
 {
@@ -70,4 +74,29 @@ void onMouseButton(int button, int state, int x, int y)
     view.lastX = x;
     view.lastY = y;
     printStatus(x, y);
+}
+
+void onMouseDrag(int x, int y)
+{
+    // Measured from the last event, so a press or release mid-drag causes no jump.
+    const int dx = view.lastX - x;
+    const int dy = view.lastY - y;
+    view.lastX = x;
+    view.lastY = y;
+
+    // The middle button suspends both; the angles are never wrapped.
+    if (view.leftDown && !view.middleDown && !view.rightDown) {
+        view.yawDegrees = static_cast<float>(view.yawDegrees - double{orbitDegreesPerPixel} * dx);
+        view.pitchDegrees =
+            static_cast<float>(view.pitchDegrees - double{orbitDegreesPerPixel} * dy);
+    } else if (view.leftDown && view.rightDown && !view.middleDown) {
+        // Camera and aim point move together, so the view keeps its direction.
+        view.eye[0] = static_cast<float>(view.eye[0] + double{panUnitsPerPixel} * dx);
+        view.eye[1] = static_cast<float>(view.eye[1] - double{panUnitsPerPixel} * dy);
+        view.target[0] = static_cast<float>(view.target[0] + double{panUnitsPerPixel} * dx);
+        view.target[1] = static_cast<float>(view.target[1] - double{panUnitsPerPixel} * dy);
+    }
+
+    glutPostRedisplay();
+    printStatus(view.lastX, view.lastY);
 }

@@ -4,31 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "common.h"
-#include "session.h"
 
 using namespace harness;
-using e2e::Session;
-
-namespace {
-
-// A viewer showing its first frame, with a session to drive it.
-struct Running {
-    Xvfb server;
-    Viewer viewer{server};
-    Session session{server.display(), (viewer.waitFirstFrame(), viewer.window())};
-
-    Verdict frameMatchesModel(const std::string &label)
-    {
-        session.sync();
-        return waitForFrame(server.display(), viewer.window(), session.model.view, label);
-    }
-};
-
-} // namespace
 
 TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
 {
     Running run;
+    ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(100, 200);
     s.press(1);
@@ -81,6 +63,7 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
 TEST(Buttons, ZoomedPicturesMatchTheOracle)
 {
     Running run;
+    ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(300, 200);
     struct Step {
@@ -100,6 +83,7 @@ TEST(Buttons, ZoomedPicturesMatchTheOracle)
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 {
     Running run;
+    ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(10, 470);
     for (int i = 0; i < 300; ++i)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "session.h"
 
 // The running test's name, fit for a file name.
 inline std::string testName()
@@ -14,3 +17,24 @@ inline std::string testName()
             c = '_';
     return name;
 }
+
+// A viewer showing its first frame, with a session to drive it.
+struct Running {
+    explicit Running(const std::vector<std::string> &args = {})
+        : viewer(server, args), shown(viewer.waitFirstFrame()),
+          session(server.display(), viewer.window())
+    {
+    }
+
+    // Waits for the picture of the model's view; writes PNGs if it never comes.
+    harness::Verdict frameMatchesModel(const std::string &label)
+    {
+        session.sync();
+        return harness::waitForFrame(server.display(), viewer.window(), session.model.view, label);
+    }
+
+    harness::Xvfb server;
+    harness::Viewer viewer;
+    bool shown;
+    harness::Session session;
+};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glut_double.h"
+#include "input/mouse.h"
 #include "scene/view_state.h"
 
 // Everything written to standard output while it lives.
@@ -53,7 +54,8 @@ class CapturedStdout {
     int saved_ = -1;
 };
 
-// The handlers from the viewer's starting state, their output captured.
+// The handlers from the viewer's starting state. Each call's output is
+// captured on its own, so that test failures still reach the terminal.
 class Handlers : public testing::Test {
   protected:
     void SetUp() override
@@ -61,11 +63,25 @@ class Handlers : public testing::Test {
         view = ViewState{
             {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 30.0f, -45.0f, 0, 0, false, false, false};
         redisplayRequests = 0;
-        output = std::make_unique<CapturedStdout>();
+        printed.clear();
     }
-    void TearDown() override { output.reset(); }
 
-    std::unique_ptr<CapturedStdout> output;
+    void button(int button, int state, int x, int y)
+    {
+        CapturedStdout output;
+        onMouseButton(button, state, x, y);
+        for (std::string &line : output.lines())
+            printed.push_back(std::move(line));
+    }
+    void drag(int x, int y)
+    {
+        CapturedStdout output;
+        onMouseDrag(x, y);
+        for (std::string &line : output.lines())
+            printed.push_back(std::move(line));
+    }
+
+    std::vector<std::string> printed; // every status line so far
 };
 
 // GLUT's numbering of buttons and states.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "fixture.h"
-#include "input/mouse.h"
 
 namespace {
 
@@ -18,20 +17,18 @@ struct Trace {
     std::vector<std::string> lines;
 };
 
-void play(const std::vector<Press> &events)
+void PrintTo(const Trace &trace, std::ostream *out)
 {
-    for (const Press &e : events)
-        onMouseButton(e.button, e.state, e.x, e.y);
+    *out << trace.name;
 }
-
-void PrintTo(const Trace &trace, std::ostream *out) { *out << trace.name; }
 
 class StatusLine : public Handlers, public testing::WithParamInterface<Trace> {};
 
 TEST_P(StatusLine, ShowsPositionAndFlagsAfterTheCallLeftRightMiddle)
 {
-    play(GetParam().events);
-    EXPECT_EQ(output->lines(), GetParam().lines);
+    for (const Press &e : GetParam().events)
+        button(e.button, e.state, e.x, e.y);
+    EXPECT_EQ(printed, GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +88,7 @@ TEST_P(ButtonEffect, ChangesOnlyItsOwnFlagAndAlwaysTheLastPosition)
     view.rightDown = true;
     const FlagCase c = GetParam();
 
-    onMouseButton(c.button, c.state, 321, -45);
+    button(c.button, c.state, 321, -45);
 
     EXPECT_EQ(view.leftDown, c.left);
     EXPECT_EQ(view.middleDown, c.middle);
@@ -99,7 +96,7 @@ TEST_P(ButtonEffect, ChangesOnlyItsOwnFlagAndAlwaysTheLastPosition)
     EXPECT_EQ(view.lastX, 321);
     EXPECT_EQ(view.lastY, -45);
     EXPECT_EQ(redisplayRequests, c.redisplays);
-    EXPECT_EQ(output->lines().size(), 1u);
+    EXPECT_EQ(printed.size(), 1u);
     EXPECT_EQ(view.yawDegrees, 30.0f);
     EXPECT_EQ(view.pitchDegrees, -45.0f);
 }
@@ -122,13 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::abs(c.button)) + "State" + std::to_string(c.state);
     });
 
-using Zoom = Handlers;
-
-void notch(int wheel)
-{
-    onMouseButton(wheel, down, 0, 0);
-    onMouseButton(wheel, up, 0, 0);
-}
+class Zoom : public Handlers {
+  protected:
+    void notch(int wheel)
+    {
+        button(wheel, down, 0, 0);
+        button(wheel, up, 0, 0);
+    }
+};
 
 TEST_F(Zoom, OneNotchAwayScalesTheOffsetTwiceBy096)
 {
@@ -139,7 +137,7 @@ TEST_F(Zoom, OneNotchAwayScalesTheOffsetTwiceBy096)
     EXPECT_EQ(view.target[2], 0.0f);
     EXPECT_EQ(view.yawDegrees, 30.0f);
     EXPECT_EQ(redisplayRequests, 2);
-    EXPECT_EQ(output->lines().size(), 2u);
+    EXPECT_EQ(printed.size(), 2u);
 }
 
 TEST_F(Zoom, OneNotchTowardScalesTheOffsetTwiceBy104)
@@ -150,8 +148,8 @@ TEST_F(Zoom, OneNotchTowardScalesTheOffsetTwiceBy104)
 
 TEST_F(Zoom, InThenOutIsNotAnInverse)
 {
-    onMouseButton(wheelAway, down, 0, 0);
-    onMouseButton(wheelToward, down, 0, 0);
+    button(wheelAway, down, 0, 0);
+    button(wheelToward, down, 0, 0);
     // 0.9984 of the offset, rounded to float at each step.
     EXPECT_EQ(view.eye[2], 4.99199963f);
 }
@@ -161,7 +159,7 @@ TEST_F(Zoom, AddsTheTwoProductsRatherThanScalingTheOffset)
     // Here target + 0.96 * (eye - target) gives -8.17521858: one bit off.
     view.eye[0] = -8.12280846f;
     view.target[0] = -9.43305016f;
-    onMouseButton(wheelAway, down, 0, 0);
+    button(wheelAway, down, 0, 0);
     EXPECT_EQ(view.eye[0], -8.17521763f);
     EXPECT_EQ(view.target[0], -9.43305016f);
 }
@@ -170,7 +168,7 @@ TEST_F(Zoom, MovesEveryComponentAlike)
 {
     view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.0f;
     view.target[0] = 0.5f, view.target[1] = 0.25f, view.target[2] = -1.0f;
-    onMouseButton(wheelToward, down, 0, 0);
+    button(wheelToward, down, 0, 0);
     EXPECT_EQ(view.eye[0],
               static_cast<float>(1.0399999618530273 * 1.0 - 0.03999999910593033 * 0.5));
     EXPECT_EQ(view.eye[1],
@@ -182,13 +180,12 @@ TEST_F(Zoom, MovesEveryComponentAlike)
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 {
     view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.3e38f;
-    onMouseButton(wheelToward, down, 40, 50);
+    button(wheelToward, down, 40, 50);
     EXPECT_EQ(view.eye[0], 1.0f);
     EXPECT_EQ(view.eye[1], -2.0f);
     EXPECT_EQ(view.eye[2], 3.3e38f);
     EXPECT_EQ(redisplayRequests, 1);
-    EXPECT_EQ(output->lines(),
-              std::vector<std::string>{"mouse x: 40, y:50 left: up, right:up, middle:up"});
+    EXPECT_EQ(printed, std::vector<std::string>{"mouse x: 40, y:50 left: up, right:up, middle:up"});
 }
 
 TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)
@@ -200,7 +197,7 @@ TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)
     const float farthest = view.eye[2];
     notch(wheelAway);
     EXPECT_LT(view.eye[2], farthest);
-    EXPECT_EQ(output->lines().size(), 3002u);
+    EXPECT_EQ(printed.size(), 3002u);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "oracle.h"
 
-namespace e2e {
+namespace harness {
 
 struct Model {
     harness::View view;
@@ -119,4 +119,4 @@ class Session {
     int x_ = -100000, y_ = -100000;
 };
 
-} // namespace e2e
+} // namespace harness

@@ -1,0 +1,186 @@
+// Drags on the running viewer: orbit, pan, the suspended modes, drags that
+// leave the window, and random sessions checked against the reference model.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "common.h"
+
+using namespace harness;
+
+namespace {
+
+// Placed away from the screen's corner, so a drag can leave the window on every side.
+const std::vector<std::string> placedInside = {"-geometry", "+200+150"};
+
+struct Gesture {
+    const char *name;
+    std::function<void(Session &)> play;
+};
+
+void PrintTo(const Gesture &gesture, std::ostream *out)
+{
+    *out << gesture.name;
+}
+
+class Drags : public testing::TestWithParam<Gesture> {};
+
+// The first line the two traces disagree on, or "" if they match.
+std::string firstDifference(const std::vector<std::string> &actual,
+                            const std::vector<std::string> &expected)
+{
+    for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        const std::string a = i < actual.size() ? actual[i] : "(missing)";
+        const std::string e = i < expected.size() ? expected[i] : "(missing)";
+        if (a != e)
+            return "line " + std::to_string(i + 1) + " of " + std::to_string(expected.size()) +
+                   ": got \"" + a + "\", expected \"" + e + "\"";
+    }
+    return "";
+}
+
+} // namespace
+
+TEST_P(Drags, TraceAndPictureFollowTheGesture)
+{
+    Running run(placedInside);
+    ASSERT_TRUE(run.shown);
+    GetParam().play(run.session);
+
+    const Verdict verdict = run.frameMatchesModel(testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    const ExitStatus status = run.viewer.closeAndWait();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_EQ(firstDifference(run.viewer.outputLines(), run.session.model.lines), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, Drags,
+                         testing::Values(Gesture{"LeftOrbits",
+                                                 [](Session &s) {
+                                                     s.moveTo(100, 200);
+                                                     s.press(1);
+                                                     s.moveTo(110, 195);
+                                                     s.moveTo(160, 260);
+                                                     s.release(1);
+                                                 }},
+                                         Gesture{"LeftAndRightPan",
+                                                 [](Session &s) {
+                                                     s.moveTo(300, 200);
+                                                     s.press(1);
+                                                     s.press(3);
+                                                     s.moveTo(290, 220);
+                                                     s.moveTo(200, 120);
+                                                     s.release(3);
+                                                     s.moveTo(210,
+                                                              125); // back to orbit, with no jump
+                                                     s.release(1);
+                                                 }},
+                                         Gesture{"MiddleSuspendsBoth",
+                                                 [](Session &s) {
+                                                     s.moveTo(300, 200);
+                                                     s.press(1);
+                                                     s.press(2);
+                                                     s.moveTo(350, 260);
+                                                     s.press(3);
+                                                     s.moveTo(250, 100);
+                                                     s.release(2);
+                                                     s.release(3);
+                                                     s.release(1);
+                                                 }},
+                                         Gesture{"RightAloneMovesNothing",
+                                                 [](Session &s) {
+                                                     s.moveTo(320, 240);
+                                                     s.press(3);
+                                                     s.moveTo(100, 100);
+                                                     s.moveTo(500, 400);
+                                                     s.release(3);
+                                                 }},
+                                         Gesture{"LeavingTheWindowKeepsTurning",
+                                                 [](Session &s) {
+                                                     s.moveTo(50, 50);
+                                                     s.press(1);
+                                                     s.moveTo(-150, -100);
+                                                     s.moveTo(900, 700);
+                                                     s.release(1); // released outside: still seen
+                                                     s.moveTo(600, 400);
+                                                     s.press(1);
+                                                     s.press(3);
+                                                     s.moveTo(1000, -120);
+                                                     s.release(1);
+                                                     s.release(3);
+                                                 }}),
+                         [](const auto &info) { return info.param.name; });
+
+namespace {
+
+// The seeds to play: a few fixed ones, or those ORVEX_SEEDS lists ("7,42").
+std::vector<unsigned> seeds()
+{
+    std::vector<unsigned> chosen;
+    if (const char *list = std::getenv("ORVEX_SEEDS")) {
+        std::istringstream in(list);
+        for (std::string seed; std::getline(in, seed, ',');)
+            chosen.push_back(static_cast<unsigned>(std::stoul(seed)));
+    }
+    if (chosen.empty())
+        chosen = {1, 2, 3};
+    return chosen;
+}
+
+// One random gesture step; the pointer stays on the screen, and with no
+// button held it stays in the window so that the next press lands there.
+void randomStep(Session &s, std::mt19937 &random)
+{
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int choice = pick(0, 99);
+    if (!s.anyHeld() && (s.x() < 0 || s.y() < 0 || s.x() >= 640 || s.y() >= 480)) {
+        s.moveTo(pick(0, 639), pick(0, 479));
+    } else if (choice < 12) {
+        const unsigned button = static_cast<unsigned>(pick(1, 3));
+        s.held(button) ? s.release(button) : s.press(button);
+    } else if (choice < 20) {
+        s.notch(pick(0, 9) == 0 ? static_cast<unsigned>(pick(6, 7)) : pick(0, 1) ? 4u : 5u);
+    } else if (!s.anyHeld()) {
+        s.moveTo(pick(0, 639), pick(0, 479));
+    } else if (choice < 35) {
+        s.moveTo(pick(-200, 1079), pick(-150, 873)); // anywhere on the screen
+    } else {
+        s.moveTo(std::clamp(s.x() + pick(-15, 15), -200, 1079),
+                 std::clamp(s.y() + pick(-15, 15), -150, 873));
+    }
+}
+
+class RandomSession : public testing::TestWithParam<unsigned> {};
+
+} // namespace
+
+TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
+{
+    const unsigned seed = GetParam();
+    SCOPED_TRACE("seed " + std::to_string(seed) +
+                 " (replay with ORVEX_SEEDS=" + std::to_string(seed) + ")");
+    Running run(placedInside);
+    ASSERT_TRUE(run.shown);
+    std::mt19937 random(seed);
+    Session &s = run.session;
+    for (int i = 0; i < 400; ++i)
+        randomStep(s, random);
+    for (unsigned button = 1; button <= 3; ++button)
+        if (s.held(button))
+            s.release(button);
+
+    const Verdict verdict = run.frameMatchesModel(testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    const ExitStatus status = run.viewer.closeAndWait();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_EQ(firstDifference(run.viewer.outputLines(), s.model.lines), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, RandomSession, testing::ValuesIn(seeds()),
+                         [](const auto &info) { return "Seed" + std::to_string(info.param); });
