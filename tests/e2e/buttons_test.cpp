@@ -32,8 +32,7 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
 
     const Verdict verdict = run.frameMatchesModel(testName());
     EXPECT_TRUE(verdict.matches) << verdict.report;
-    const ExitStatus status = run.viewer.closeAndWait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(closesCleanly(run.viewer));
     const std::vector<std::string> expected = {
         "mouse x: 100, y:200 left: down, right:up, middle:up",
         "mouse x: 100, y:200 left: up, right:up, middle:up",
@@ -77,7 +76,7 @@ TEST(Buttons, ZoomedPicturesMatchTheOracle)
         const Verdict verdict = run.frameMatchesModel(testName() + "-" + step.name);
         EXPECT_TRUE(verdict.matches) << step.name << ": " << verdict.report;
     }
-    EXPECT_TRUE(run.viewer.closeAndWait().exited);
+    EXPECT_TRUE(closesCleanly(run.viewer));
 }
 
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
@@ -91,7 +90,7 @@ TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 
     const Verdict verdict = run.frameMatchesModel(testName());
     EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(run.viewer.closeAndWait().exited);
+    EXPECT_TRUE(closesCleanly(run.viewer));
     EXPECT_EQ(run.viewer.outputLines(), s.model.lines);
     EXPECT_EQ(s.model.lines.size(), 600u);
 }

@@ -38,3 +38,16 @@ struct Running {
     bool shown;
     harness::Session session;
 };
+
+// Closes the viewer as a window manager would; success when it exits with
+// status 0 and writes nothing on standard error.
+inline testing::AssertionResult closesCleanly(harness::Viewer &viewer)
+{
+    const harness::ExitStatus status = viewer.closeAndWait();
+    const std::string errors = viewer.errors();
+    if (status.exited && status.code == 0 && errors.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the viewer ended with " << status.describe() << "; standard error:\n"
+           << errors;
+}

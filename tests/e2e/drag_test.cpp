@@ -53,8 +53,7 @@ TEST_P(Drags, TraceAndPictureFollowTheGesture)
 
     const Verdict verdict = run.frameMatchesModel(testName());
     EXPECT_TRUE(verdict.matches) << verdict.report;
-    const ExitStatus status = run.viewer.closeAndWait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(closesCleanly(run.viewer));
     EXPECT_EQ(firstDifference(run.viewer.outputLines(), run.session.model.lines), "");
 }
 
@@ -177,8 +176,7 @@ TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
 
     const Verdict verdict = run.frameMatchesModel(testName());
     EXPECT_TRUE(verdict.matches) << verdict.report;
-    const ExitStatus status = run.viewer.closeAndWait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(closesCleanly(run.viewer));
     EXPECT_EQ(firstDifference(run.viewer.outputLines(), s.model.lines), "");
 }
 

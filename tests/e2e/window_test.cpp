@@ -46,7 +46,7 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 {
     Xvfb server;
-    Viewer viewer(server, {"-geometry", "300x200+40+50", "--not-an-option", "extra"});
+    Viewer viewer(server, {"-geometry", "300x200+40+50"});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     const Placement where = placement(server.display(), viewer.window());
@@ -56,8 +56,7 @@ TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
     EXPECT_EQ(where.height, 480);
     const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
     EXPECT_TRUE(verdict.matches) << verdict.report;
-    const ExitStatus status = viewer.closeAndWait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(closesCleanly(viewer));
 }
 
 TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
@@ -66,10 +65,8 @@ TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    const ExitStatus status = viewer.closeAndWait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(closesCleanly(viewer));
     EXPECT_EQ(viewer.output(), "");
-    EXPECT_EQ(viewer.errors(), "");
 }
 
 TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
@@ -87,6 +84,46 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
         EXPECT_TRUE(verdict.matches) << width << "x" << height << ": " << verdict.report;
     }
 }
+
+struct Ignored {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Ignored &ignored, std::ostream *out)
+{
+    *out << ignored.name;
+}
+
+class IgnoredArguments : public testing::TestWithParam<Ignored> {};
+
+TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
+{
+    Xvfb server;
+    Viewer viewer(server, GetParam().args);
+    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+
+    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(closesCleanly(viewer));
+    EXPECT_EQ(viewer.output(), "");
+}
+
+std::vector<std::string> manyArguments()
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < 5000; ++i)
+        args.push_back("--argument-number-" + std::to_string(i) + std::string(100, 'x'));
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, IgnoredArguments,
+    testing::Values(Ignored{"UnknownWords", {"--not-an-option", "extra", "-", "--"}},
+                    Ignored{"VeryLongList", manyArguments()},
+                    Ignored{"NotUtf8", {"caf\xe9", "\xff\xfe\x80", "-geometry\xc3", "\xc3\x28"}},
+                    Ignored{"BetweenTheLibrarysOwn", {"x", "-iconic", "y", "-sync", "z"}}),
+    [](const auto &info) { return info.param.name; });
 
 struct Rejection {
     std::string name;

@@ -1,0 +1,169 @@
+// Faults and load: the server dying under the viewer, floods of input, many
+// starts and stops, and viewers that crash or hang inside a test.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "common.h"
+
+using namespace harness;
+using testing::HasSubstr;
+
+namespace {
+
+// Whether a process is gone: no such process, or only a zombie left.
+bool gone(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    stat >> pidField >> name >> state;
+    return state == "Z" || state == "X";
+}
+
+bool goneWithin(pid_t pid, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!gone(pid) && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    return gone(pid);
+}
+
+// The processes this test process has started and not yet reaped.
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> found;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // The parent's pid is the second field after the parenthesised name.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == getpid())
+            found.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+    const std::string display = server.name();
+
+    server.crash();
+    const ExitStatus status = viewer.wait(milliseconds(2000));
+    EXPECT_TRUE(status.exited && status.code == 1) << status.describe();
+    EXPECT_THAT(viewer.errors(), HasSubstr(display));
+}
+
+TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
+{
+    Running run({"-geometry", "+0+0"});
+    ASSERT_TRUE(run.shown);
+    Session &s = run.session;
+    s.moveTo(320, 240);
+    s.press(1);
+    for (int i = 0; i < 20000; ++i)
+        s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
+    s.release(1);
+
+    const Verdict verdict = run.frameMatchesModel(testName());
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(closesCleanly(run.viewer));
+    const std::vector<std::string> lines = run.viewer.outputLines();
+    EXPECT_EQ(lines.size(), 20002u);
+    EXPECT_TRUE(lines == s.model.lines) << "the traces differ";
+}
+
+TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
+{
+    std::string display;
+    {
+        Xvfb server;
+        display = server.name();
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            Viewer viewer(server);
+            ASSERT_TRUE(viewer.waitFirstFrame()) << "cycle " << cycle;
+            ASSERT_TRUE(closesCleanly(viewer)) << "cycle " << cycle;
+        }
+        EXPECT_EQ(children(), std::vector<pid_t>{server.pid()});
+    }
+    EXPECT_EQ(children(), std::vector<pid_t>{});
+    const std::string number = display.substr(1);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X" + number + "-lock"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + number));
+}
+
+TEST(Faults, CrashedViewerIsReportedAsAFailure)
+{
+    Xvfb server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+
+    kill(viewer.pid(), SIGABRT);
+    const testing::AssertionResult closed = closesCleanly(viewer);
+    EXPECT_FALSE(closed);
+    EXPECT_THAT(closed.message(), HasSubstr("killed by signal 6"));
+}
+
+TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
+{
+    pid_t serverPid = 0, viewerPid = 0;
+    {
+        Xvfb server;
+        Viewer viewer(server);
+        ASSERT_TRUE(viewer.waitFirstFrame());
+        serverPid = server.pid(), viewerPid = viewer.pid();
+
+        kill(viewerPid, SIGSTOP);
+        viewer.close();
+        EXPECT_TRUE(viewer.wait(milliseconds(500)).timedOut);
+    }
+    EXPECT_TRUE(gone(viewerPid));
+    EXPECT_TRUE(gone(serverPid));
+}
+
+TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        // A test that dies abruptly, with its server and viewer running.
+        close(fds[0]);
+        Xvfb server;
+        Viewer viewer(server);
+        viewer.waitFirstFrame();
+        const pid_t pids[2] = {server.pid(), viewer.pid()};
+        if (write(fds[1], pids, sizeof pids) != sizeof pids)
+            _exit(2);
+        kill(getpid(), SIGKILL);
+    }
+    close(fds[1]);
+    pid_t pids[2] = {0, 0};
+    const ssize_t got = read(fds[0], pids, sizeof pids);
+    close(fds[0]);
+    int status = 0;
+    waitpid(test, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof pids));
+    EXPECT_TRUE(goneWithin(pids[0], milliseconds(5000))) << "Xvfb outlived its test";
+    EXPECT_TRUE(goneWithin(pids[1], milliseconds(5000))) << "the viewer outlived its test";
+}
