@@ -2,10 +2,11 @@
 # the tests and the virtual display need, when any is missing.
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config dpkg-dev file
     freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
     xvfb libx11-dev libxtst-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils groff
 )
 
 ensure_packages() {

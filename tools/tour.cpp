@@ -50,6 +50,24 @@ const std::vector<Step> tour = {
      }},
 };
 
+// The desktop icon: the middle 384 x 384 of the first frame, each 3 x 3
+// block averaged into one pixel.
+Image iconFrom(const Image &frame)
+{
+    Image icon(128, 128);
+    const int left = frame.width / 2 - 192, top = frame.height / 2 - 192;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx)
+                        sum += frame.at(left + 3 * x + dx, top + 3 * y + dy)[c];
+                icon.at(x, y)[c] = static_cast<std::uint8_t>((sum + 4) / 9);
+            }
+    return icon;
+}
+
 // Waits until the viewer has written `count` lines, as line-buffered output does.
 std::vector<std::string> waitForLines(const Viewer &viewer, size_t count)
 {
@@ -90,8 +108,10 @@ int main(int argc, char **argv)
         const Verdict verdict = waitForFrame(server.display(), viewer.window(), session.model.view,
                                              folder / "mismatch");
         const std::string picture = (folder / step.file).string();
-        if (!writePng(picture, capture(server.display(), viewer.window()).image)) {
-            std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+        const Image shot = capture(server.display(), viewer.window()).image;
+        if (!writePng(picture, shot) ||
+            (&step == &tour.front() && !writePng((folder / "icon.png").string(), iconFrom(shot)))) {
+            std::fprintf(stderr, "Cannot write the pictures in %s\n", folder.c_str());
             return 1;
         }
         std::printf("%s: %s%s\n", step.what, picture.c_str(),

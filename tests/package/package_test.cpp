@@ -1,0 +1,93 @@
+// The Debian package: what it holds and declares, and that the binary in it
+// runs to its first frame.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "harness.h"
+#include "oracle.h"
+
+using namespace harness;
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace {
+
+// Runs a command to its end; its standard output, or "" if it failed.
+std::string run(const std::vector<std::string> &argv, const fs::path &scratch)
+{
+    const fs::path out = scratch / "command.out";
+    Child command(argv, {}, out.string(), (scratch / "command.err").string());
+    const ExitStatus status = command.wait(milliseconds(60000));
+    if (!status.exited || status.code != 0)
+        return "";
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Package : public testing::Test {
+  protected:
+    // The one package in the build's package folder, unpacked once.
+    static void SetUpTestSuite()
+    {
+        scratch = std::make_unique<TempDir>();
+        for (const auto &entry : fs::directory_iterator(ORVEX_PACKAGE_DIR))
+            if (entry.path().extension() == ".deb")
+                deb = entry.path();
+        if (!deb.empty())
+            run({"dpkg-deb", "-x", deb.string(), root().string()}, scratch->path());
+    }
+    static void TearDownTestSuite() { scratch.reset(); }
+    static fs::path root() { return scratch->path() / "root"; }
+    std::string field(const std::string &name)
+    {
+        return run({"dpkg-deb", "-f", deb.string(), name}, scratch->path());
+    }
+
+    static inline std::unique_ptr<TempDir> scratch;
+    static inline fs::path deb;
+};
+
+} // namespace
+
+TEST_F(Package, IsNamedForItsVersionAndArchitecture)
+{
+    ASSERT_FALSE(deb.empty()) << "no package in " << ORVEX_PACKAGE_DIR;
+    EXPECT_EQ(deb.filename().string(), "orvex_" ORVEX_VERSION "_amd64.deb");
+}
+
+TEST_F(Package, DeclaresItsLibrariesMaintainerAndSection)
+{
+    ASSERT_FALSE(deb.empty());
+    EXPECT_THAT(field("Depends"), HasSubstr("libglut"));
+    EXPECT_THAT(field("Depends"), HasSubstr("libglu"));
+    EXPECT_THAT(field("Maintainer"), HasSubstr("@"));
+    EXPECT_EQ(field("Section"), "graphics\n");
+    EXPECT_THAT(field("Description"), HasSubstr("cube"));
+}
+
+TEST_F(Package, HoldsTheProgramItsDesktopEntryIconAndManual)
+{
+    for (const char *file :
+         {"usr/bin/orvex", "usr/share/applications/orvex.desktop",
+          "usr/share/icons/hicolor/128x128/apps/orvex.png", "usr/share/man/man1/orvex.1"})
+        EXPECT_TRUE(fs::is_regular_file(root() / file)) << file;
+}
+
+TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)
+{
+    Xvfb server;
+    Viewer viewer(server, {}, {}, (root() / "usr/bin/orvex").string());
+    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+
+    const Verdict verdict =
+        waitForFrame(server.display(), viewer.window(), View{}, "Package.FirstFrame");
+    EXPECT_TRUE(verdict.matches) << verdict.report;
+    viewer.close();
+    const ExitStatus status = viewer.wait();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+}
