@@ -377,6 +377,9 @@ Capture capture(Display *display, Window window)
     shot.originX = left - where.x;
     shot.originY = top - where.y;
     shot.image = Image(right - left, bottom - top);
+    const bool plainRgb = pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 &&
+                          pixels->green_mask == 0xff00 && pixels->blue_mask == 0xff &&
+                          pixels->byte_order == LSBFirst;
     auto channel = [](unsigned long pixel, unsigned long mask) {
         int shift = 0;
         while (mask && !(mask & 1)) {
@@ -385,12 +388,21 @@ Capture capture(Display *display, Window window)
         }
         return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
     };
-    for (int y = 0; y < shot.image.height; ++y)
+    for (int y = 0; y < shot.image.height; ++y) {
+        const auto *row = reinterpret_cast<const std::uint8_t *>(pixels->data) +
+                          static_cast<size_t>(y) * pixels->bytes_per_line;
         for (int x = 0; x < shot.image.width; ++x) {
-            unsigned long pixel = XGetPixel(pixels, x, y);
+            if (plainRgb) {
+                // The common 24-bit screen: bytes blue, green, red, unused.
+                const std::uint8_t *p = row + 4 * x;
+                shot.image.set(x, y, p[2], p[1], p[0]);
+                continue;
+            }
+            const unsigned long pixel = XGetPixel(pixels, x, y);
             shot.image.set(x, y, channel(pixel, pixels->red_mask),
                            channel(pixel, pixels->green_mask), channel(pixel, pixels->blue_mask));
         }
+    }
     XDestroyImage(pixels);
     return shot;
 }

@@ -1,0 +1,305 @@
+// Measures the viewer against the toolkit-free floor on this machine, the two
+// interleaved in the same run, and prints one table of figures and ratios.
+// Nothing here passes or fails: the targets are shown beside the figures.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glut_double.h"
+#include "harness.h"
+#include "input/mouse.h"
+#include "oracle.h"
+#include "scene/view_state.h"
+#include "session.h"
+
+using namespace harness;
+
+namespace {
+
+// ---- Handler cost, with standard output going to /dev/null -------------
+
+const char *const statusFormat = "mouse x: %d, y:%d left: %s, right:%s, middle:%s\n";
+
+void dragHandler(benchmark::State &state)
+{
+    view.leftDown = true;
+    int x = 100;
+    for (auto _ : state)
+        onMouseDrag(x ^= 1, 240);
+    view.leftDown = false;
+}
+BENCHMARK(dragHandler)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void buttonHandler(benchmark::State &state)
+{
+    int pressed = 0;
+    for (auto _ : state)
+        onMouseButton(0, pressed ^= 1, 100, 240);
+}
+BENCHMARK(buttonHandler)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void barePrintf(benchmark::State &state)
+{
+    int x = 100;
+    for (auto _ : state)
+        std::printf(statusFormat, x ^= 1, 240, "down", "up", "up");
+}
+BENCHMARK(barePrintf)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Keeps the median CPU time per iteration of each benchmark, in nanoseconds.
+class Collector : public benchmark::BenchmarkReporter {
+  public:
+    bool ReportContext(const Context &) override { return true; }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median")
+                nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+std::map<std::string, double> measureHandlers(int argc, char **argv)
+{
+    std::fflush(stdout);
+    const int terminal = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::fflush(stdout);
+    dup2(terminal, STDOUT_FILENO);
+    close(nowhere);
+    close(terminal);
+    return collector.nanoseconds;
+}
+
+// ---- The programs on a virtual display ----------------------------------
+
+struct Subject {
+    std::string name;
+    std::string binary;
+    std::vector<std::string> env; // for the flood only
+};
+
+struct Figures {
+    std::vector<double> firstFrameMs, peakMiB, idleCpuMs, latencyMs, drainMs, frames;
+    long linesLost = 0;
+};
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A number from /proc/PID/status, such as VmHWM in KiB.
+double statusField(pid_t pid, const std::string &field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1));
+    return NAN;
+}
+
+// User and system CPU time of a process so far.
+double cpuMilliseconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) // state ... cmajflt: fields 3 to 13
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Start to first frame, peak memory, idleness and input-to-picture latency.
+bool startIdleAndLatency(const Subject &subject, Figures &figures, int motions)
+{
+    Xvfb server;
+    const auto start = Clock::now();
+    Viewer program(server, {}, {}, subject.binary);
+    if (!program.waitFirstFrame())
+        return false;
+    figures.firstFrameMs.push_back(millisecondsSince(start));
+    figures.peakMiB.push_back(statusField(program.pid(), "VmHWM") / 1024.0);
+
+    const double busyBefore = cpuMilliseconds(program.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    figures.idleCpuMs.push_back(cpuMilliseconds(program.pid()) - busyBefore);
+
+    Pointer pointer(server.display(), program.window());
+    pointer.moveTo(320, 240);
+    pointer.press(1);
+    pointer.sync();
+    Image before = capture(server.display(), program.window()).image;
+    for (int i = 0; i < motions; ++i) {
+        pointer.moveTo(i % 2 ? 320 : 325, 240);
+        pointer.flush();
+        const auto sent = Clock::now();
+        for (;;) {
+            Image now = capture(server.display(), program.window()).image;
+            if (now.rgb != before.rgb) {
+                figures.latencyMs.push_back(millisecondsSince(sent));
+                before = std::move(now);
+                break;
+            }
+            if (millisecondsSince(sent) > 5000)
+                return false;
+        }
+    }
+    pointer.release(1);
+    program.close();
+    return !program.wait().timedOut;
+}
+
+// Frames the program reports having drawn on standard error.
+double framesReported(const std::string &errors)
+{
+    double frames = 0;
+    static const std::regex report("(?:freeglut: (\\d+) frames in)|(?:floor: (\\d+) frames)");
+    for (std::sregex_iterator it(errors.begin(), errors.end(), report), end; it != end; ++it)
+        frames += std::stod((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return frames;
+}
+
+// 20,000 motions during a left drag, sent at once.
+bool flood(const Subject &subject, Figures &figures, int motions)
+{
+    Xvfb server;
+    Viewer program(server, {}, subject.env, subject.binary);
+    if (!program.waitFirstFrame())
+        return false;
+    Session session(server.display(), program.window());
+    session.moveTo(320, 240);
+    session.press(1);
+    session.sync();
+    const auto start = Clock::now();
+    for (int i = 0; i < motions; ++i)
+        session.moveTo(100 + i % 401, 100 + (i / 401) % 300);
+    session.release(1);
+    session.sync();
+    if (!waitForFrame(server.display(), program.window(), session.model.view, "bench-flood",
+                      milliseconds(120000))
+             .matches)
+        return false;
+    figures.drainMs.push_back(millisecondsSince(start));
+    program.close();
+    if (program.wait().timedOut)
+        return false;
+    const std::vector<std::string> lines = program.outputLines();
+    long lost = 0;
+    for (size_t i = 0; i < session.model.lines.size(); ++i)
+        lost += i >= lines.size() || lines[i] != session.model.lines[i];
+    figures.linesLost += lost;
+    figures.frames.push_back(framesReported(program.errors()) - 1); // less the first
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(std::ceil(p * values.size())) - 1)];
+}
+
+void row(const char *figure, double viewer, double floor, const char *unit, const char *target,
+         bool ratio = true)
+{
+    char ratioText[32] = "";
+    if (ratio && floor > 0)
+        std::snprintf(ratioText, sizeof ratioText, "%.2f", viewer / floor);
+    std::printf("| %-34s | %10.2f | %10.2f | %-5s | %-6s | %-24s |\n", figure, viewer, floor, unit,
+                ratioText, target);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --handlers-only skips the runs on a virtual display.
+    const bool handlersOnly = argc > 1 && std::string(argv[argc - 1]) == "--handlers-only";
+    const std::map<std::string, double> handlers = measureHandlers(argc - handlersOnly, argv);
+    if (handlersOnly) {
+        for (const auto &[name, ns] : handlers)
+            std::printf("%-14s %8.2f ns, %.2f x bare printf\n", name.c_str(), ns,
+                        ns / handlers.at("barePrintf"));
+        return 0;
+    }
+
+    const int rounds = 5, motionsPerRound = 100, floodMotions = 20000;
+    const std::vector<Subject> subjects = {{"viewer", viewerBinary(), {"GLUT_FPS=1"}},
+                                           {"floor", ORVEX_FLOOR_BINARY, {}}};
+    std::vector<Figures> figures(subjects.size());
+    for (int round = 0; round < rounds; ++round)
+        for (size_t s = 0; s < subjects.size(); ++s) {
+            std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds,
+                         subjects[s].name.c_str());
+            if (!startIdleAndLatency(subjects[s], figures[s], motionsPerRound) ||
+                !flood(subjects[s], figures[s], floodMotions)) {
+                std::fprintf(stderr, "%s failed in round %d\n", subjects[s].name.c_str(),
+                             round + 1);
+                return 1;
+            }
+        }
+
+    const Figures &v = figures[0], &f = figures[1];
+    std::printf("Viewer against the toolkit-free floor: medians of %d interleaved runs each.\n\n",
+                rounds);
+    std::printf("| %-34s | %10s | %10s | %-5s | %-6s | %-24s |\n", "Figure", "Viewer", "Floor",
+                "Unit", "Ratio", "Target");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(7, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(26, '-').c_str());
+    row("1. Time to first frame", median(v.firstFrameMs), median(f.firstFrameMs), "ms",
+        "ratio <= 1.05");
+    row("2. Peak resident memory (VmHWM)", median(v.peakMiB), median(f.peakMiB), "MiB",
+        "ratio <= 1.05");
+    row("3. CPU time over 5 s idle", median(v.idleCpuMs), median(f.idleCpuMs), "ms", "0 ms", false);
+    row("4. Input to picture, median", median(v.latencyMs), median(f.latencyMs), "ms",
+        "ratio <= 1.10");
+    row("4. Input to picture, 99th pct", percentile(v.latencyMs, 0.99),
+        percentile(f.latencyMs, 0.99), "ms", "ratio <= 1.10");
+    row("5. Flood of 20,000: drain time", median(v.drainMs), median(f.drainMs), "ms",
+        "ratio <= 1.20");
+    row("5. Flood: frames drawn", median(v.frames), median(f.frames), "", "< 200", false);
+    row("5. Flood: status lines lost", static_cast<double>(v.linesLost),
+        static_cast<double>(f.linesLost), "", "0", false);
+    const double printfNs = handlers.at("barePrintf");
+    row("6. onMouseDrag vs bare printf", handlers.at("dragHandler"), printfNs, "ns",
+        "ratio <= 1.5");
+    row("6. onMouseButton vs bare printf", handlers.at("buttonHandler"), printfNs, "ns",
+        "ratio <= 1.5");
+    std::printf("\nLatency over %zu motions each; flood frames counted from the library's "
+                "GLUT_FPS report and the floor's own count.\n",
+                v.latencyMs.size());
+    return 0;
+}
