@@ -71,7 +71,7 @@ class Collector : public benchmark::BenchmarkReporter {
     std::map<std::string, double> nanoseconds;
 };
 
-std::map<std::string, double> measureHandlers(int argc, char **argv)
+std::map<std::string, double> measureHandlers(int &argc, char **argv)
 {
     std::fflush(stdout);
     const int terminal = dup(STDOUT_FILENO);
@@ -149,13 +149,15 @@ bool startIdleAndLatency(const Subject &subject, Figures &figures, int motions)
     pointer.moveTo(320, 240);
     pointer.press(1);
     pointer.sync();
-    Image before = capture(server.display(), program.window()).image;
+    // A band across the cube's middle: the orbit always moves an edge there.
+    auto band = [&] { return capture(server.display(), program.window(), 200, 80).image; };
+    Image before = band();
     for (int i = 0; i < motions; ++i) {
         pointer.moveTo(i % 2 ? 320 : 325, 240);
         pointer.flush();
         const auto sent = Clock::now();
         for (;;) {
-            Image now = capture(server.display(), program.window()).image;
+            Image now = band();
             if (now.rgb != before.rgb) {
                 figures.latencyMs.push_back(millisecondsSince(sent));
                 before = std::move(now);
@@ -163,6 +165,8 @@ bool startIdleAndLatency(const Subject &subject, Figures &figures, int motions)
             }
             if (millisecondsSince(sent) > 5000)
                 return false;
+            // Leaves the viewer and the server the CPU between looks.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
     pointer.release(1);
@@ -245,9 +249,22 @@ void row(const char *figure, double viewer, double floor, const char *unit, cons
 
 int main(int argc, char **argv)
 {
-    // --handlers-only skips the runs on a virtual display.
-    const bool handlersOnly = argc > 1 && std::string(argv[argc - 1]) == "--handlers-only";
-    const std::map<std::string, double> handlers = measureHandlers(argc - handlersOnly, argv);
+    // Our own flags: --rounds=N (at least 5) and --handlers-only, which skips
+    // the runs on a virtual display. The rest go to Google Benchmark.
+    int rounds = 5;
+    bool handlersOnly = false;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rounds=", 0) == 0)
+            rounds = std::max(5, std::stoi(arg.substr(9)));
+        else if (arg == "--handlers-only")
+            handlersOnly = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    const std::map<std::string, double> handlers = measureHandlers(restCount, rest.data());
     if (handlersOnly) {
         for (const auto &[name, ns] : handlers)
             std::printf("%-14s %8.2f ns, %.2f x bare printf\n", name.c_str(), ns,
@@ -255,7 +272,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const int rounds = 5, motionsPerRound = 100, floodMotions = 20000;
+    const int motionsPerRound = 100, floodMotions = 20000;
     const std::vector<Subject> subjects = {{"viewer", viewerBinary(), {"GLUT_FPS=1"}},
                                            {"floor", ORVEX_FLOOR_BINARY, {}}};
     std::vector<Figures> figures(subjects.size());

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -354,7 +355,7 @@ Placement placement(Display *display, Window window)
     return where;
 }
 
-Capture capture(Display *display, Window window)
+Capture capture(Display *display, Window window, int top, int rows)
 {
     Capture shot;
     const Placement where = placement(display, window);
@@ -364,19 +365,21 @@ Capture capture(Display *display, Window window)
     // the screen shows of it.
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    const int left = std::max(where.x, 0), top = std::max(where.y, 0);
+    const int bandTop = where.y + std::max(top, 0);
+    const int bandBottom = rows < 0 ? where.y + where.height : bandTop + rows;
+    const int left = std::max(where.x, 0), upper = std::max(bandTop, 0);
     const int right = std::min(where.x + where.width, screenWidth);
-    const int bottom = std::min(where.y + where.height, screenHeight);
-    if (right <= left || bottom <= top)
+    const int bottom = std::min({where.y + where.height, bandBottom, screenHeight});
+    if (right <= left || bottom <= upper)
         return shot;
-    XImage *pixels = XGetImage(display, DefaultRootWindow(display), left, top,
+    XImage *pixels = XGetImage(display, DefaultRootWindow(display), left, upper,
                                static_cast<unsigned>(right - left),
-                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+                               static_cast<unsigned>(bottom - upper), AllPlanes, ZPixmap);
     if (!pixels)
         return shot;
     shot.originX = left - where.x;
-    shot.originY = top - where.y;
-    shot.image = Image(right - left, bottom - top);
+    shot.originY = upper - where.y;
+    shot.image = Image(right - left, bottom - upper);
     const bool plainRgb = pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 &&
                           pixels->green_mask == 0xff00 && pixels->blue_mask == 0xff &&
                           pixels->byte_order == LSBFirst;

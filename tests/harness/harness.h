@@ -141,7 +141,9 @@ struct Capture {
         return x >= 0 && y >= 0 && x < image.width && y < image.height ? image.at(x, y) : nullptr;
     }
 };
-Capture capture(Display *display, Window window);
+// With a band, only rows [top, top + rows) of the window are read: a quick
+// look for a change.
+Capture capture(Display *display, Window window, int top = 0, int rows = -1);
 
 // Polls the window's picture until the test holds or the time runs out;
 // returns the last capture either way.
