@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -71,13 +72,18 @@ class Collector : public benchmark::BenchmarkReporter {
     std::map<std::string, double> nanoseconds;
 };
 
-std::map<std::string, double> measureHandlers(int &argc, char **argv)
+std::map<std::string, double> measureHandlers(int argc, char **argv)
 {
     std::fflush(stdout);
     const int terminal = dup(STDOUT_FILENO);
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(nowhere, STDOUT_FILENO);
-    benchmark::Initialize(&argc, argv);
+    // Interleaved, so that a slow spell of the machine does not fall on one alone.
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::fflush(stdout);
@@ -130,48 +136,94 @@ double cpuMilliseconds(pid_t pid)
     return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Start to first frame, peak memory, idleness and input-to-picture latency.
-bool startIdleAndLatency(const Subject &subject, Figures &figures, int motions)
+// One program running on its own virtual display.
+struct Running {
+    std::unique_ptr<Xvfb> server = std::make_unique<Xvfb>();
+    std::unique_ptr<Viewer> program;
+    std::unique_ptr<Pointer> pointer;
+    Image before; // the band as last seen
+
+    // A band across the cube's middle: an orbit always moves an edge there.
+    Image band() { return capture(server->display(), program->window(), 200, 80).image; }
+};
+
+// Starts the program and records its time to first frame and peak memory.
+bool start(const Subject &subject, Running &run, Figures &figures)
 {
-    Xvfb server;
-    const auto start = Clock::now();
-    Viewer program(server, {}, {}, subject.binary);
-    if (!program.waitFirstFrame())
+    const auto begun = Clock::now();
+    run.program = std::make_unique<Viewer>(*run.server, std::vector<std::string>{},
+                                           std::vector<std::string>{}, subject.binary);
+    if (!run.program->waitFirstFrame())
         return false;
-    figures.firstFrameMs.push_back(millisecondsSince(start));
-    figures.peakMiB.push_back(statusField(program.pid(), "VmHWM") / 1024.0);
+    figures.firstFrameMs.push_back(millisecondsSince(begun));
+    figures.peakMiB.push_back(statusField(run.program->pid(), "VmHWM") / 1024.0);
+    return true;
+}
 
-    const double busyBefore = cpuMilliseconds(program.pid());
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    figures.idleCpuMs.push_back(cpuMilliseconds(program.pid()) - busyBefore);
+// Presses the left button in the middle of the window, ready to orbit.
+void beginDrag(Running &run)
+{
+    run.pointer = std::make_unique<Pointer>(run.server->display(), run.program->window());
+    run.pointer->moveTo(320, 240);
+    run.pointer->press(1);
+    run.pointer->sync();
+    run.before = run.band();
+}
 
-    Pointer pointer(server.display(), program.window());
-    pointer.moveTo(320, 240);
-    pointer.press(1);
-    pointer.sync();
-    // A band across the cube's middle: the orbit always moves an edge there.
-    auto band = [&] { return capture(server.display(), program.window(), 200, 80).image; };
-    Image before = band();
-    for (int i = 0; i < motions; ++i) {
-        pointer.moveTo(i % 2 ? 320 : 325, 240);
-        pointer.flush();
-        const auto sent = Clock::now();
-        for (;;) {
-            Image now = band();
-            if (now.rgb != before.rgb) {
-                figures.latencyMs.push_back(millisecondsSince(sent));
-                before = std::move(now);
-                break;
-            }
-            if (millisecondsSince(sent) > 5000)
-                return false;
-            // Leaves the viewer and the server the CPU between looks.
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+// One motion of the drag, timed until the picture changes.
+bool timeOneMotion(Running &run, int i, Figures &figures)
+{
+    run.pointer->moveTo(i % 2 ? 320 : 325, 240);
+    run.pointer->flush();
+    const auto sent = Clock::now();
+    for (;;) {
+        Image now = run.band();
+        if (now.rgb != run.before.rgb) {
+            figures.latencyMs.push_back(millisecondsSince(sent));
+            run.before = std::move(now);
+            return true;
         }
+        if (millisecondsSince(sent) > 5000)
+            return false;
+        // Leaves the program and the server the CPU between looks.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    pointer.release(1);
-    program.close();
-    return !program.wait().timedOut;
+}
+
+bool endDrag(Running &run)
+{
+    run.pointer->release(1);
+    run.program->close();
+    return !run.program->wait().timedOut;
+}
+
+// Start, idleness and latency for all subjects at once, each motion sent to
+// one program after the other, so that both see the same conditions.
+bool startIdleAndLatency(const std::vector<Subject> &subjects, std::vector<Figures> &figures,
+                         int motions)
+{
+    std::vector<Running> runs(subjects.size());
+    for (size_t s = 0; s < subjects.size(); ++s)
+        if (!start(subjects[s], runs[s], figures[s]))
+            return false;
+
+    std::vector<double> busyBefore;
+    for (Running &run : runs)
+        busyBefore.push_back(cpuMilliseconds(run.program->pid()));
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (size_t s = 0; s < runs.size(); ++s)
+        figures[s].idleCpuMs.push_back(cpuMilliseconds(runs[s].program->pid()) - busyBefore[s]);
+
+    for (Running &run : runs)
+        beginDrag(run);
+    for (int i = 0; i < motions; ++i)
+        for (size_t s = 0; s < runs.size(); ++s)
+            if (!timeOneMotion(runs[s], i, figures[s]))
+                return false;
+    bool ended = true;
+    for (Running &run : runs)
+        ended = endDrag(run) && ended;
+    return ended;
 }
 
 // Frames the program reports having drawn on standard error.
@@ -276,17 +328,16 @@ int main(int argc, char **argv)
     const std::vector<Subject> subjects = {{"viewer", viewerBinary(), {"GLUT_FPS=1"}},
                                            {"floor", ORVEX_FLOOR_BINARY, {}}};
     std::vector<Figures> figures(subjects.size());
-    for (int round = 0; round < rounds; ++round)
-        for (size_t s = 0; s < subjects.size(); ++s) {
-            std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds,
-                         subjects[s].name.c_str());
-            if (!startIdleAndLatency(subjects[s], figures[s], motionsPerRound) ||
-                !flood(subjects[s], figures[s], floodMotions)) {
-                std::fprintf(stderr, "%s failed in round %d\n", subjects[s].name.c_str(),
-                             round + 1);
-                return 1;
-            }
+    for (int round = 0; round < rounds; ++round) {
+        std::fprintf(stderr, "round %d of %d\n", round + 1, rounds);
+        bool ok = startIdleAndLatency(subjects, figures, motionsPerRound);
+        for (size_t s = 0; s < subjects.size() && ok; ++s)
+            ok = flood(subjects[s], figures[s], floodMotions);
+        if (!ok) {
+            std::fprintf(stderr, "a program failed in round %d\n", round + 1);
+            return 1;
         }
+    }
 
     const Figures &v = figures[0], &f = figures[1];
     std::printf("Viewer against the toolkit-free floor: medians of %d interleaved runs each.\n\n",
