@@ -3,6 +3,7 @@
 #include "input/mouse.h"
 #include "scene/scene.h"
 
+// Opens the window, hands the callbacks to the library and runs its loop.
 int main(int argc, char **argv)
 {
     // The library takes its own options (-geometry, -display, ...) out of argv.
