@@ -2,7 +2,7 @@
 # the tests and the virtual display need, when any is missing.
 
 packages=(
-    build-essential cmake pkg-config dpkg-dev file
+    build-essential cmake pkg-config dpkg-dev file procps
     freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
     xvfb libx11-dev libxtst-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
