@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         step.play(session);
         session.sync();
         const Verdict verdict = waitForFrame(server.display(), viewer.window(), session.model.view,
-                                             folder / "mismatch");
+                                             std::string("tour-") + step.file);
         const std::string picture = (folder / step.file).string();
         const Image shot = capture(server.display(), viewer.window()).image;
         if (!writePng(picture, shot) ||

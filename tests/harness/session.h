@@ -17,7 +17,7 @@
 namespace harness {
 
 struct Model {
-    harness::View view;
+    View view;
     int lastX = 0, lastY = 0;
     bool left = false, middle = false, right = false;
     std::vector<std::string> lines;
@@ -35,25 +35,30 @@ struct Model {
     // GLUT numbering: 0 left, 1 middle, 2 right, 3 and 4 the wheel; 0 down.
     void button(int glutButton, bool pressed, int x, int y)
     {
-        const double in = 0.96f, out = 1.04f, step = 0.04f;
-        float next[3];
-        bool finite = true;
-        for (int i = 0; i < 3; ++i) {
-            const double e = view.eye[i], t = view.target[i];
-            next[i] = glutButton == 3 ? stored(in * e + step * t) : stored(out * e - step * t);
-            finite = finite && std::isfinite(next[i]);
-        }
         if (glutButton == 0)
             left = pressed;
         if (glutButton == 1)
             middle = pressed;
         if (glutButton == 2)
             right = pressed;
-        if ((glutButton == 3 || glutButton == 4) && finite)
-            for (int i = 0; i < 3; ++i)
-                view.eye[i] = next[i];
+        if (glutButton == 3 || glutButton == 4)
+            zoom(glutButton == 3 ? 0.96f : 1.04f, glutButton == 3 ? 0.04f : -0.04f);
         lastX = x, lastY = y;
         writeLine(x, y);
+    }
+
+    // The eye becomes eyeWeight * eye + targetWeight * target, unless any
+    // component would overflow.
+    void zoom(double eyeWeight, double targetWeight)
+    {
+        float next[3];
+        for (int i = 0; i < 3; ++i) {
+            next[i] = stored(eyeWeight * view.eye[i] + targetWeight * view.target[i]);
+            if (!std::isfinite(next[i]))
+                return;
+        }
+        for (int i = 0; i < 3; ++i)
+            view.eye[i] = next[i];
     }
 
     void drag(int x, int y)
@@ -114,7 +119,7 @@ class Session {
     Model model;
 
   private:
-    harness::Pointer pointer_;
+    Pointer pointer_;
     std::set<unsigned> held_;
     int x_ = -100000, y_ = -100000;
 };
