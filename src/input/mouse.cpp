@@ -7,20 +7,24 @@
 
 #include "scene/view_state.h"
 
+// The view state keeps floats, but each update is worked out in double from
+// the stored values and rounded once when stored: one rounding per step, so
+// every step gives the same bits whatever the compiler does with floats.
+
 namespace {
 
 // The wheel arrives as buttons 3 and 4, once pressed and once released a notch.
-const int wheelAway = 3;
-const int wheelToward = 4;
+constexpr int wheelAway = 3;
+constexpr int wheelToward = 4;
 
 // Each zoom step moves the eye this share of the way toward or away from the target.
-const float zoomKeep = 0.96f;
-const float zoomPush = 1.04f;
-const float zoomStep = 0.04f;
+constexpr float zoomKeep = 0.96f;
+constexpr float zoomPush = 1.04f;
+constexpr float zoomStep = 0.04f;
 
 // A pixel of drag turns the cube this many degrees, or pans this many world units.
-const float orbitDegreesPerPixel = 0.6f;
-const float panUnitsPerPixel = 0.01f;
+constexpr float orbitDegreesPerPixel = 0.6f;
+constexpr float panUnitsPerPixel = 0.01f;
 
 // The one line of output per mouse event, flags in the order left, right, middle.
 void printStatus(int x, int y)

@@ -14,8 +14,7 @@ void initScene()
     glLoadIdentity();
     gluPerspective(40.0, 1.0, static_cast<double>(0.1f), 40.0);
 
-    view =
-        ViewState{{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 30.0f, -45.0f, 0, 0, false, false, false};
+    view = startingView;
 
     // renderScene pushes and pops, so the model-view matrix stays the identity.
     glMatrixMode(GL_MODELVIEW);

@@ -15,5 +15,11 @@ struct ViewState {
     bool rightDown;
 };
 
+// Where the viewer starts: the camera 5 units out on +z looking at the
+// origin, the cube turned 30 degrees about the vertical and -45 about its x
+// axis, no button held.
+constexpr ViewState startingView = {
+    {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 30.0f, -45.0f, 0, 0, false, false, false};
+
 // Filled by initScene, changed by the mouse handlers, read by renderScene.
 extern ViewState view;

@@ -70,12 +70,33 @@ TEST_F(Package, DeclaresItsLibrariesMaintainerAndSection)
     EXPECT_THAT(field("Description"), HasSubstr("cube"));
 }
 
-TEST_F(Package, HoldsTheProgramItsDesktopEntryIconAndManual)
+TEST_F(Package, HoldsTheProgramItsDesktopEntryMetadataIconAndManual)
 {
-    for (const char *file :
-         {"usr/bin/orvex", "usr/share/applications/orvex.desktop",
-          "usr/share/icons/hicolor/128x128/apps/orvex.png", "usr/share/man/man1/orvex.1"})
+    for (const std::string file :
+         {"usr/bin/orvex", "usr/share/applications/" ORVEX_APP_ID ".desktop",
+          "usr/share/metainfo/" ORVEX_APP_ID ".metainfo.xml",
+          "usr/share/icons/hicolor/128x128/apps/orvex.png", "usr/share/man/man1/orvex.1.gz",
+          "usr/share/doc/orvex/copyright", "usr/share/doc/orvex/changelog.gz"})
         EXPECT_TRUE(fs::is_regular_file(root() / file)) << file;
+}
+
+TEST_F(Package, NamesItsLicenceAndThisVersionInItsChangelogAndMetadata)
+{
+    std::ifstream copyright(root() / "usr/share/doc/orvex/copyright");
+    const std::string text(std::istreambuf_iterator<char>(copyright), {});
+    EXPECT_THAT(text, testing::StartsWith("Format: "
+                                          "https://www.debian.org/doc/packaging-manuals/"
+                                          "copyright-format/1.0/\n"));
+    EXPECT_THAT(text, HasSubstr("\nLicense: Expat\n"));
+
+    const std::string changelog = run(
+        {"gzip", "-dc", (root() / "usr/share/doc/orvex/changelog.gz").string()}, scratch->path());
+    EXPECT_THAT(changelog, testing::StartsWith("orvex (" ORVEX_VERSION ") "));
+
+    std::ifstream metainfo(root() / "usr/share/metainfo/" ORVEX_APP_ID ".metainfo.xml");
+    const std::string metadata(std::istreambuf_iterator<char>(metainfo), {});
+    EXPECT_THAT(metadata, HasSubstr("<project_license>MIT</project_license>"));
+    EXPECT_THAT(metadata, HasSubstr("<release version=\"" ORVEX_VERSION "\""));
 }
 
 TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)

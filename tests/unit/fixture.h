@@ -60,8 +60,7 @@ class Handlers : public testing::Test {
   protected:
     void SetUp() override
     {
-        view = ViewState{
-            {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 30.0f, -45.0f, 0, 0, false, false, false};
+        view = startingView;
         redisplayRequests = 0;
         printed.clear();
     }

@@ -1,7 +1,9 @@
 // The mouse-button handler: its flags, its wheel zoom and its status line.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 #include "fixture.h"
 
@@ -154,28 +156,59 @@ TEST_F(Zoom, InThenOutIsNotAnInverse)
     EXPECT_EQ(view.eye[2], 4.99199963f);
 }
 
-TEST_F(Zoom, AddsTheTwoProductsRatherThanScalingTheOffset)
+// One zoom step: each eye component becomes 0.96 eye + 0.04 target (in) or
+// 1.04 eye - 0.04 target (out), summed in double and stored as float.
+struct ZoomCase {
+    const char *name;
+    float eye[3];
+    float target[3];
+    int wheel;
+    float expected[3];
+};
+
+class ZoomStep : public Handlers, public testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomStep, MovesEachEyeComponentAndLeavesTheTarget)
 {
-    // Here target + 0.96 * (eye - target) gives -8.17521858: one bit off.
-    view.eye[0] = -8.12280846f;
-    view.target[0] = -9.43305016f;
-    button(wheelAway, down, 0, 0);
-    EXPECT_EQ(view.eye[0], -8.17521763f);
-    EXPECT_EQ(view.target[0], -9.43305016f);
+    const ZoomCase &c = GetParam();
+    std::copy(std::begin(c.eye), std::end(c.eye), view.eye);
+    std::copy(std::begin(c.target), std::end(c.target), view.target);
+    button(c.wheel, down, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.eye[i], c.expected[i]) << "component " << i;
+        EXPECT_EQ(view.target[i], c.target[i]) << "component " << i;
+    }
 }
 
-TEST_F(Zoom, MovesEveryComponentAlike)
-{
-    view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.0f;
-    view.target[0] = 0.5f, view.target[1] = 0.25f, view.target[2] = -1.0f;
-    button(wheelToward, down, 0, 0);
-    EXPECT_EQ(view.eye[0],
-              static_cast<float>(1.0399999618530273 * 1.0 - 0.03999999910593033 * 0.5));
-    EXPECT_EQ(view.eye[1],
-              static_cast<float>(1.0399999618530273 * -2.0 - 0.03999999910593033 * 0.25));
-    EXPECT_EQ(view.eye[2],
-              static_cast<float>(1.0399999618530273 * 3.0 - 0.03999999910593033 * -1.0));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomStep,
+    testing::Values(ZoomCase{"InFromTheStart",
+                             {0.0f, 0.0f, 5.0f},
+                             {0.0f, 0.0f, 0.0f},
+                             wheelAway,
+                             {0.0f, 0.0f, 4.79999971f}},
+                    ZoomCase{"OutFromTheStart",
+                             {0.0f, 0.0f, 5.0f},
+                             {0.0f, 0.0f, 0.0f},
+                             wheelToward,
+                             {0.0f, 0.0f, 5.19999981f}},
+                    ZoomCase{"InOnEveryComponent",
+                             {1.0f, -2.0f, 3.0f},
+                             {0.5f, 0.25f, -1.0f},
+                             wheelAway,
+                             {0.979999959f, -1.90999997f, 2.83999991f}},
+                    ZoomCase{"OutOnEveryComponent",
+                             {1.0f, -2.0f, 3.0f},
+                             {0.5f, 0.25f, -1.0f},
+                             wheelToward,
+                             {1.01999998f, -2.08999991f, 3.15999985f}},
+                    // Here target + 0.96 * (eye - target) would give -8.17521858: one bit off.
+                    ZoomCase{"SumsTheTwoProductsRatherThanScalingTheOffset",
+                             {-8.12280846f, 0.0f, 5.0f},
+                             {-9.43305016f, 0.0f, 0.0f},
+                             wheelAway,
+                             {-8.17521763f, 0.0f, 4.79999971f}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 {

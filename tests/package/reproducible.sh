@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package twice, from two copies of the source in two
+# folders, one after the other, and fails unless the two packages are the same
+# bytes. Leaves the package in OUT for the tests that look inside it.
+# Usage: reproducible.sh SOURCE OUT
+set -euo pipefail
+source_dir="$1" out="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The time of the commit, as a release takes it; any fixed time will do where
+# the source is not a git checkout.
+epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1781395200)"
+
+for copy in first second; do
+    mkdir "$work/$copy"
+    tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude=./dist -cf - . |
+        tar -C "$work/$copy" -xf -
+    if ! (cd "$work/$copy" &&
+        export SOURCE_DATE_EPOCH="$epoch" &&
+        cmake --preset package &&
+        cmake --build --preset package -j"$(nproc)" &&
+        cpack --preset package) >"$work/$copy.log" 2>&1; then
+        cat "$work/$copy.log"
+        echo "the $copy package build failed" >&2
+        exit 1
+    fi
+    # Apart in time as well as in place.
+    sleep 1
+done
+
+first="$(echo "$work"/first/build/package/*.deb)"
+second="$(echo "$work"/second/build/package/*.deb)"
+sha256sum "$first" "$second"
+if ! cmp -s "$first" "$second"; then
+    echo "two builds of the same source gave different packages" >&2
+    diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") || true
+    exit 1
+fi
+rm -rf "$out"
+mkdir -p "$out"
+cp "$first" "$out/"
