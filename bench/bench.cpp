@@ -138,7 +138,7 @@ double cpuMilliseconds(pid_t pid)
 
 // One program running on its own virtual display.
 struct Running {
-    std::unique_ptr<Xvfb> server = std::make_unique<Xvfb>();
+    std::unique_ptr<Server> server = std::make_unique<Server>();
     std::unique_ptr<Viewer> program;
     std::unique_ptr<Pointer> pointer;
     Image before; // the band as last seen
@@ -239,7 +239,7 @@ double framesReported(const std::string &errors)
 // 20,000 motions during a left drag, sent at once.
 bool flood(const Subject &subject, Figures &figures, int motions)
 {
-    Xvfb server;
+    Server server;
     Viewer program(server, {}, subject.env, subject.binary);
     if (!program.waitFirstFrame())
         return false;

@@ -1,11 +1,14 @@
 #include "harness.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -38,6 +42,13 @@ void installErrorHandler()
         XSetErrorHandler(ignoreXError);
         installed = true;
     }
+}
+
+// Our connections to rootless servers, whose root window shows nothing.
+std::set<Display *> &rootlessDisplays()
+{
+    static std::set<Display *> displays;
+    return displays;
 }
 
 std::string readFile(const std::filesystem::path &path)
@@ -112,8 +123,10 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
     if (pid_ < 0)
         throw std::runtime_error("fork failed: " + std::string(strerror(errno)));
     if (pid_ == 0) {
-        // Die with the test process, however it ends.
+        // Die with the test process, however it ends, and lead a group
+        // that whatever this starts in turn belongs to.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);
         if (getppid() != parent)
             _exit(127);
         int in = open("/dev/null", O_RDONLY);
@@ -132,12 +145,19 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
     }
 }
 
+// Kills the whole group, the child's own children included, and reaps the child.
+void Child::end()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(-pid_, SIGKILL);
+    if (!status_)
+        reap(true);
+}
+
 Child::~Child()
 {
-    if (running()) {
-        kill(SIGKILL);
-        reap(true);
-    }
+    end();
 }
 
 Child::Child(Child &&other) noexcept : pid_(other.pid_), status_(other.status_)
@@ -148,10 +168,7 @@ Child::Child(Child &&other) noexcept : pid_(other.pid_), status_(other.status_)
 Child &Child::operator=(Child &&other) noexcept
 {
     if (this != &other) {
-        if (running()) {
-            kill(SIGKILL);
-            reap(true);
-        }
+        end();
         pid_ = other.pid_;
         status_ = other.status_;
         other.pid_ = -1;
@@ -199,19 +216,60 @@ void Child::kill(int signal)
         ::kill(pid_, signal);
 }
 
-Xvfb::Xvfb(int width, int height)
+std::vector<pid_t> Child::group() const
 {
-    installErrorHandler();
+    std::vector<pid_t> members;
+    if (pid_ <= 0)
+        return members;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After the parenthesised name: state, parent, process group.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0, group = 0;
+        fields >> state >> parent >> group;
+        if (group == pid_ && state != "Z" && state != "X")
+            members.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return members;
+}
+
+const char *kindName(DisplayKind kind)
+{
+    switch (kind) {
+    case DisplayKind::Xvfb:
+        return "Xvfb";
+    case DisplayKind::WindowManager:
+        return "WindowManager";
+    case DisplayKind::XWayland:
+        return "XWayland";
+    case DisplayKind::Vnc:
+        return "Vnc";
+    case DisplayKind::Nested:
+        return "Nested";
+    case DisplayKind::Depth16:
+        return "Depth16";
+    case DisplayKind::Softpipe:
+        return "Softpipe";
+    }
+    return "?";
+}
+
+namespace {
+
+// Starts an X server given "-displayfd 3" and waits until it writes its
+// display number there, which it does once it accepts connections.
+std::string startXServer(Child &server, const std::vector<std::string> &argv,
+                         const std::vector<std::string> &env, const std::string &log)
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ =
-        Child({"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
-              {}, "/dev/null", "/dev/null", fds[1]);
+    server = Child(argv, env, log, log, fds[1]);
     close(fds[1]);
-
-    // The server writes its display number once it accepts connections.
     std::string number;
     const auto deadline = Clock::now() + milliseconds(20000);
     while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
@@ -226,59 +284,329 @@ Xvfb::Xvfb(int width, int height)
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos)
-        throw std::runtime_error("Xvfb did not start");
-    name_ = ":" + number.substr(0, number.find('\n'));
-    display_ = XOpenDisplay(name_.c_str());
-    if (!display_)
-        throw std::runtime_error("cannot connect to Xvfb on " + name_);
+        throw std::runtime_error(argv[0] + " did not start: " + readFile(log));
+    return ":" + number.substr(0, number.find('\n'));
 }
 
-Xvfb::~Xvfb()
+// Opens a connection, trying until the server answers or the time runs out.
+Display *connect(const std::string &name, milliseconds timeout)
 {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (Display *display = XOpenDisplay(name.c_str()))
+            return display;
+        if (Clock::now() >= deadline)
+            throw std::runtime_error("cannot connect to " + name);
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+// The line "xserver listening on display :N" in the compositor's log: the X
+// display it made for XWayland, which it starts on the first connection.
+std::string waitForXWaylandDisplay(const Child &compositor, const std::filesystem::path &log)
+{
+    const std::string marker = "xserver listening on display ";
+    const auto deadline = Clock::now() + milliseconds(20000);
+    while (Clock::now() < deadline && compositor.running()) {
+        const std::string text = readFile(log);
+        const size_t at = text.find(marker);
+        if (at != std::string::npos) {
+            const size_t end = text.find('\n', at);
+            if (end != std::string::npos)
+                return text.substr(at + marker.size(), end - at - marker.size());
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    throw std::runtime_error("the compositor made no X display: " + readFile(log));
+}
+
+// Whether a window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
+bool managed(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// A server killed outright leaves its socket behind, and a compositor its
+// lock file too: removed here once nothing holds them.
+void removeStaleFiles(const std::string &name)
+{
+    const std::string number = name.substr(1);
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    std::error_code ignored;
+
+    std::ifstream in(lock);
+    pid_t owner = 0;
+    if (in >> owner && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+        std::filesystem::remove(lock, ignored);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return;
+    if (connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED)
+        std::filesystem::remove(socketPath, ignored);
+    close(probe);
+}
+
+} // namespace
+
+Server::Server(DisplayKind kind, int width, int height) : kind_(kind)
+{
+    installErrorHandler();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string log = (dir_.path() / "server.log").string();
+    const std::vector<std::string> xvfb{"Xvfb",      "-displayfd", "3",       "-noreset",
+                                        "-nolisten", "tcp",        "-screen", "0"};
+    auto plainXvfb = [&](int depth) {
+        std::vector<std::string> argv = xvfb;
+        argv.push_back(size + "x" + std::to_string(depth));
+        return argv;
+    };
+
+    switch (kind) {
+    case DisplayKind::Xvfb:
+    case DisplayKind::WindowManager:
+    case DisplayKind::Softpipe:
+        name_ = startXServer(server_, plainXvfb(24), {}, log);
+        break;
+    case DisplayKind::Depth16:
+        name_ = startXServer(server_, plainXvfb(16), {}, log);
+        break;
+    case DisplayKind::Vnc:
+        // No TCP at all: viewers reach it only through a socket only we may open.
+        name_ = startXServer(server_,
+                             {"Xvnc", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
+                              "-geometry", size, "-depth", "24", "-rfbport", "-1", "-rfbunixpath",
+                              vncSocket(), "-rfbunixmode", "0600", "-SecurityTypes", "None"},
+                             {}, log);
+        break;
+    case DisplayKind::Nested: {
+        hostName_ = startXServer(host_, plainXvfb(24), {}, log);
+        hostDisplay_ = connect(hostName_, milliseconds(5000));
+        name_ = startXServer(
+            server_, {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", size},
+            {"DISPLAY=" + hostName_}, (dir_.path() / "nested.log").string());
+        break;
+    }
+    case DisplayKind::XWayland: {
+        // The compositor keeps its sockets in a runtime folder of its own.
+        const std::filesystem::path runtime = dir_.path() / "runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        const std::filesystem::path westonLog = dir_.path() / "weston.log";
+        host_ =
+            Child({"weston", "--backend=headless-backend.so", "--xwayland",
+                   "--socket=wayland-orvex", "--idle-time=0", "--width=" + std::to_string(width),
+                   "--height=" + std::to_string(height), "--log=" + westonLog.string()},
+                  {"XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY="}, log, log);
+        name_ = waitForXWaylandDisplay(host_, westonLog);
+        break;
+    }
+    }
+    display_ = connect(name_, milliseconds(20000));
+    if (kind == DisplayKind::XWayland)
+        rootlessDisplays().insert(display_);
+    if (kind == DisplayKind::WindowManager)
+        startWindowManager();
+}
+
+Server::~Server()
+{
+    rootlessDisplays().erase(display_);
     if (display_)
         XCloseDisplay(display_);
-    server_.kill(SIGTERM);
-    if (server_.wait(milliseconds(5000)).timedOut)
-        server_.kill(SIGKILL);
+    if (hostDisplay_)
+        XCloseDisplay(hostDisplay_);
+    manager_ = Child();
+    for (Child *child : {&server_, &host_}) {
+        if (child->running()) {
+            child->kill(SIGTERM);
+            if (child->wait(milliseconds(5000)).timedOut)
+                child->kill(SIGKILL);
+        }
+        *child = Child(); // and whatever it started
+    }
+    for (const std::string &name : {name_, hostName_})
+        if (!name.empty())
+            removeStaleFiles(name);
 }
 
-void Xvfb::crash()
+pid_t Server::pid() const
 {
+    if (kind_ != DisplayKind::XWayland)
+        return server_.pid();
+    // XWayland is the compositor's child, in its process group.
+    for (pid_t pid : host_.group()) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        if (comm >> name && name == "Xwayland")
+            return pid;
+    }
+    return -1;
+}
+
+std::vector<std::string> Server::clientEnvironment() const
+{
+    std::vector<std::string> env{"DISPLAY=" + name_};
+    if (kind_ == DisplayKind::Softpipe)
+        env.emplace_back("GALLIUM_DRIVER=softpipe");
+    if (kind_ == DisplayKind::XWayland)
+        env.emplace_back("WAYLAND_DISPLAY="); // an X client, not a Wayland one
+    return env;
+}
+
+void Server::crash()
+{
+    rootlessDisplays().erase(display_);
     XCloseDisplay(display_);
     display_ = nullptr;
+    if (kind_ == DisplayKind::XWayland) {
+        ::kill(pid(), SIGKILL);
+        return;
+    }
     server_.kill(SIGKILL);
     server_.wait(milliseconds(5000));
 }
 
-Viewer::Viewer(const Xvfb &server, const std::vector<std::string> &args,
-               const std::vector<std::string> &extraEnv, const std::string &binary)
+void Server::crashHost()
+{
+    rootlessDisplays().erase(display_);
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    if (hostDisplay_)
+        XCloseDisplay(hostDisplay_);
+    hostDisplay_ = nullptr;
+    host_.kill(SIGKILL);
+    host_.wait(milliseconds(5000));
+}
+
+std::vector<pid_t> Server::processes() const
+{
+    std::vector<pid_t> all;
+    for (const Child *child : {&host_, &server_, &manager_}) {
+        const std::vector<pid_t> group = child->group();
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
+
+void Server::killWindowManager()
+{
+    manager_.kill(SIGKILL);
+    manager_.wait(milliseconds(5000));
+    manager_ = Child();
+}
+
+void Server::startWindowManager()
+{
+    // A configuration folder of its own, so that the user's settings stay out.
+    const std::filesystem::path config = dir_.path() / "config";
+    std::filesystem::create_directories(config);
+    const std::string log = (dir_.path() / "openbox.log").string();
+    manager_ = Child({"openbox", "--sm-disable"},
+                     {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + config.string(),
+                      "XDG_CACHE_HOME=" + config.string()},
+                     log, log);
+    const auto deadline = Clock::now() + milliseconds(10000);
+    while (!managed(display_)) {
+        if (Clock::now() >= deadline || !manager_.running())
+            throw std::runtime_error("openbox did not start: " + readFile(log));
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+}
+
+void Server::settle(Window window) const
+{
+    if (kind_ != DisplayKind::XWayland)
+        return;
+    const Placement where = placement(display_, window);
+    XEvent expose{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.window = window;
+    expose.xexpose.width = where.width;
+    expose.xexpose.height = where.height;
+    XSendEvent(display_, window, False, ExposureMask, &expose);
+    XSync(display_, False);
+
+    const milliseconds still(200);
+    const auto deadline = Clock::now() + milliseconds(5000);
+    Placement last = where;
+    auto since = Clock::now();
+    while (Clock::now() - since < still && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+        const Placement now = placement(display_, window);
+        if (now.x != last.x || now.y != last.y)
+            last = now, since = Clock::now();
+    }
+}
+
+std::string Server::vncSocket() const
+{
+    return (dir_.path() / "vnc.socket").string();
+}
+
+Viewer::Viewer(const Server &server, const std::vector<std::string> &args,
+               const std::vector<std::string> &extraEnv, const std::string &binary,
+               bool lineBuffered)
     : display_(server.display())
 {
     std::vector<std::string> argv{binary};
+    if (lineBuffered)
+        argv = {"stdbuf", "-oL", binary};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env{"DISPLAY=" + server.name()};
+    std::vector<std::string> env = server.clientEnvironment();
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     process_ =
         Child(argv, env, (dir_.path() / "stdout").string(), (dir_.path() / "stderr").string());
+}
+
+Window findTitled(Display *display, Window under, const char *title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findTitled(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window findTitled(Display *display, const char *title)
+{
+    return findTitled(display, DefaultRootWindow(display), title);
 }
 
 Window Viewer::findWindow(milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     while (!window_ && Clock::now() < deadline) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !window_; ++i) {
-                char *title = nullptr;
-                if (XFetchName(display_, children[i], &title) && title) {
-                    if (std::strcmp(title, "Orvex") == 0)
-                        window_ = children[i];
-                    XFree(title);
-                }
-            }
-            XFree(children);
-        }
+        window_ = findTitled(display_, "Orvex");
         if (!window_)
             std::this_thread::sleep_for(milliseconds(2));
     }
@@ -332,6 +660,17 @@ std::string Viewer::errors() const
     return readFile(dir_.path() / "stderr");
 }
 
+bool Viewer::waitForLines(size_t count, milliseconds timeout) const
+{
+    const auto deadline = Clock::now() + timeout;
+    while (outputLines().size() < count) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
+}
+
 std::vector<std::string> Viewer::outputLines() const
 {
     std::vector<std::string> lines;
@@ -355,42 +694,74 @@ Placement placement(Display *display, Window window)
     return where;
 }
 
+namespace {
+
+// Whether the root window shows what is on the screen: not under XWayland,
+// whose windows live in the compositor's surfaces.
+bool rootShowsWindows(Display *display)
+{
+    return rootlessDisplays().count(display) == 0;
+}
+
+// A channel's value, scaled to 0..255, and how far that may be from the
+// level drawn: a whole step where the channel keeps fewer than 8 bits.
+std::uint8_t channel(unsigned long pixel, unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+}
+
+int levelStep(unsigned long mask)
+{
+    while (mask && !(mask & 1))
+        mask >>= 1;
+    return mask && mask < 255 ? static_cast<int>((255 + mask - 1) / mask) : 0;
+}
+
+} // namespace
+
 Capture capture(Display *display, Window window, int top, int rows)
 {
     Capture shot;
     const Placement where = placement(display, window);
     shot.windowWidth = where.width;
     shot.windowHeight = where.height;
-    // With no window manager the window may hang off the screen: read what
-    // the screen shows of it.
-    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
-    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    const int bandTop = where.y + std::max(top, 0);
-    const int bandBottom = rows < 0 ? where.y + where.height : bandTop + rows;
-    const int left = std::max(where.x, 0), upper = std::max(bandTop, 0);
-    const int right = std::min(where.x + where.width, screenWidth);
-    const int bottom = std::min({where.y + where.height, bandBottom, screenHeight});
-    if (right <= left || bottom <= upper)
-        return shot;
-    XImage *pixels = XGetImage(display, DefaultRootWindow(display), left, upper,
-                               static_cast<unsigned>(right - left),
-                               static_cast<unsigned>(bottom - upper), AllPlanes, ZPixmap);
+    const int bandTop = std::max(top, 0);
+    const int bandBottom = rows < 0 ? where.height : std::min(bandTop + rows, where.height);
+    XImage *pixels = nullptr;
+    if (rootShowsWindows(display)) {
+        // With no window manager the window may hang off the screen: read
+        // what the screen shows of it.
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        const int left = std::max(where.x, 0), upper = std::max(where.y + bandTop, 0);
+        const int right = std::min(where.x + where.width, screenWidth);
+        const int bottom = std::min(where.y + bandBottom, screenHeight);
+        if (right <= left || bottom <= upper)
+            return shot;
+        pixels = XGetImage(display, DefaultRootWindow(display), left, upper,
+                           static_cast<unsigned>(right - left),
+                           static_cast<unsigned>(bottom - upper), AllPlanes, ZPixmap);
+        shot.originX = left - where.x;
+        shot.originY = upper - where.y;
+    } else if (bandBottom > bandTop && where.width > 0) {
+        pixels = XGetImage(display, window, 0, bandTop, static_cast<unsigned>(where.width),
+                           static_cast<unsigned>(bandBottom - bandTop), AllPlanes, ZPixmap);
+        shot.originY = bandTop;
+    }
     if (!pixels)
         return shot;
-    shot.originX = left - where.x;
-    shot.originY = upper - where.y;
-    shot.image = Image(right - left, bottom - upper);
+    shot.image = Image(pixels->width, pixels->height);
+    shot.levelStep[0] = levelStep(pixels->red_mask);
+    shot.levelStep[1] = levelStep(pixels->green_mask);
+    shot.levelStep[2] = levelStep(pixels->blue_mask);
     const bool plainRgb = pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 &&
                           pixels->green_mask == 0xff00 && pixels->blue_mask == 0xff &&
                           pixels->byte_order == LSBFirst;
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
     for (int y = 0; y < shot.image.height; ++y) {
         const auto *row = reinterpret_cast<const std::uint8_t *>(pixels->data) +
                           static_cast<size_t>(y) * pixels->bytes_per_line;
@@ -427,9 +798,14 @@ Capture waitForPicture(Display *display, Window window,
     }
 }
 
-Pointer::Pointer(Display *display, Window window) : display_(display)
+Pointer::Pointer(Display *display, Window window) : display_(display), window_(window)
 {
-    const Placement where = placement(display, window);
+    locate();
+}
+
+void Pointer::locate()
+{
+    const Placement where = placement(display_, window_);
     rootX_ = where.x;
     rootY_ = where.y;
 }

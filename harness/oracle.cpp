@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace harness {
 
@@ -235,7 +236,7 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int t
             ++compared;
             const std::uint8_t *a = actual.image.at(x, y), *e = expected.image.at(wx, wy);
             for (int k = 0; k < 3; ++k)
-                if (std::abs(a[k] - e[k]) > tolerance) {
+                if (std::abs(a[k] - e[k]) > tolerance + actual.levelStep[k]) {
                     if (wrong++ == 0)
                         firstX = wx, firstY = wy;
                     break;
@@ -251,33 +252,40 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int t
     return {false, report.str()};
 }
 
+Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
+                     const std::string &label, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    Verdict verdict;
+    ExpectedFrame expected;
+    Capture last;
+    for (;;) {
+        last = grab();
+        if (expected.image.width != last.windowWidth || expected.image.height != last.windowHeight)
+            expected = expectedFrame(view, last.windowWidth, last.windowHeight);
+        verdict = compareFrame(last, expected);
+        if (verdict.matches)
+            return verdict;
+        if (Clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(milliseconds(3));
+    }
+    const std::filesystem::path folder = failureFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const auto actualPath = folder / (label + "-actual.png");
+    const auto expectedPath = folder / (label + "-expected.png");
+    writePng(actualPath.string(), last.image);
+    writePng(expectedPath.string(), expected.image);
+    verdict.report +=
+        "\n  actual:   " + actualPath.string() + "\n  expected: " + expectedPath.string();
+    return verdict;
+}
+
 Verdict waitForFrame(Display *display, Window window, const View &view, const std::string &label,
                      milliseconds timeout)
 {
-    Verdict verdict;
-    ExpectedFrame expected;
-    const Capture last = waitForPicture(
-        display, window,
-        [&](const Capture &shot) {
-            if (expected.image.width != shot.windowWidth ||
-                expected.image.height != shot.windowHeight)
-                expected = expectedFrame(view, shot.windowWidth, shot.windowHeight);
-            verdict = compareFrame(shot, expected);
-            return verdict.matches;
-        },
-        timeout);
-    if (!verdict.matches) {
-        const std::filesystem::path folder = failureFolder();
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        const auto actualPath = folder / (label + "-actual.png");
-        const auto expectedPath = folder / (label + "-expected.png");
-        writePng(actualPath.string(), last.image);
-        writePng(expectedPath.string(), expected.image);
-        verdict.report +=
-            "\n  actual:   " + actualPath.string() + "\n  expected: " + expectedPath.string();
-    }
-    return verdict;
+    return waitForFrame([&] { return capture(display, window); }, view, label, timeout);
 }
 
 } // namespace harness

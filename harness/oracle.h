@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,14 @@ struct Verdict {
 };
 
 // Compares what the screen shows of the window with the expected frame, to
-// `tolerance` levels a channel away from the edges.
+// `tolerance` levels a channel away from the edges, and a level step more
+// where the display keeps fewer than 8 bits of the channel.
 Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int tolerance = 3);
+
+// Waits until the pictures `grab` returns show the view's frame; on failure
+// writes the last one and the expected one as PNG, named after `label`.
+Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
+                     const std::string &label, milliseconds timeout = milliseconds(10000));
 
 // Waits for the window to show the view's frame; on failure writes the actual
 // and expected pictures as PNG beside the test, named after `label`.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,9 +81,18 @@ struct Model {
 
 // Plays gestures on the viewer and the model alike. X buttons: 1 left,
 // 2 middle, 3 right, 4 and 5 the wheel away and toward, 6 and up others.
+// With a viewer to await (its output line-buffered), each event waits until
+// the viewer has written its line before the next is sent: under a window
+// manager that holds the pointer for a moment after a press, a motion sent
+// at once could otherwise lend the press its position.
 class Session {
   public:
-    Session(Display *display, Window window) : pointer_(display, window) {}
+    Session(Display *display, Window window, const Viewer *awaited = nullptr)
+        : xtest_(std::make_unique<Pointer>(display, window)), pointer_(*xtest_), awaited_(awaited)
+    {
+    }
+    // Plays through another input, such as a remote VNC client.
+    Session(PointerInput &input, const Viewer *awaited) : pointer_(input), awaited_(awaited) {}
 
     // Where the pointer goes with no button held it must stay in the window:
     // the viewer does not see it, and the next press must land there.
@@ -92,8 +102,10 @@ class Session {
             return; // the server reports no movement
         x_ = x, y_ = y;
         pointer_.moveTo(x, y);
-        if (!held_.empty())
+        if (!held_.empty()) {
             model.drag(x, y);
+            await();
+        }
     }
     void press(unsigned xButton)
     {
@@ -101,14 +113,26 @@ class Session {
         model.button(static_cast<int>(xButton) - 1, true, x_, y_);
         if (xButton <= 3)
             held_.insert(xButton);
+        await();
     }
     void release(unsigned xButton)
     {
         pointer_.release(xButton);
         model.button(static_cast<int>(xButton) - 1, false, x_, y_);
         held_.erase(xButton);
+        await();
     }
     void notch(unsigned xButton) { press(xButton), release(xButton); }
+    // After the window moved on the screen, so that positions stay the window's.
+    // The pointer follows, so that it is where it was in the window.
+    void windowMoved()
+    {
+        if (!xtest_)
+            return;
+        xtest_->locate();
+        if (x_ != -100000)
+            pointer_.moveTo(x_, y_);
+    }
     void sync() { pointer_.sync(); }
 
     bool anyHeld() const { return !held_.empty(); }
@@ -119,7 +143,17 @@ class Session {
     Model model;
 
   private:
-    Pointer pointer_;
+    void await()
+    {
+        if (awaited_) {
+            pointer_.flush();
+            awaited_->waitForLines(model.lines.size());
+        }
+    }
+
+    std::unique_ptr<Pointer> xtest_;
+    PointerInput &pointer_;
+    const Viewer *awaited_;
     std::set<unsigned> held_;
     int x_ = -100000, y_ = -100000;
 };

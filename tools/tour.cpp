@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(folder);
 
-    Xvfb server;
+    Server server;
     // Line-buffered, so each step's lines can be shown as it ends; at the
     // screen's corner, so the whole window is on the screen.
     Viewer viewer(server, {"-oL", viewerBinary(), "-geometry", "+0+0"}, {}, "stdbuf");

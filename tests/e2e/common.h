@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session.h"
@@ -18,11 +24,15 @@ inline std::string testName()
     return name;
 }
 
-// A viewer showing its first frame, with a session to drive it.
+// A viewer showing its first frame, with a session to drive it. With
+// awaitLines, its output is line-buffered and each event waits for its line.
 struct Running {
-    explicit Running(const std::vector<std::string> &args = {})
-        : viewer(server, args), shown(viewer.waitFirstFrame()),
-          session(server.display(), viewer.window())
+    explicit Running(const std::vector<std::string> &args = {},
+                     harness::DisplayKind kind = harness::DisplayKind::Xvfb,
+                     bool awaitLines = false)
+        : server(kind), viewer(server, args, {}, harness::viewerBinary(), awaitLines),
+          shown(viewer.waitFirstFrame() && settled()),
+          session(server.display(), viewer.window(), awaitLines ? &viewer : nullptr)
     {
     }
 
@@ -33,11 +43,68 @@ struct Running {
         return harness::waitForFrame(server.display(), viewer.window(), session.model.view, label);
     }
 
-    harness::Xvfb server;
+    bool settled()
+    {
+        server.settle(viewer.window());
+        return true;
+    }
+
+    harness::Server server;
     harness::Viewer viewer;
     bool shown;
     harness::Session session;
 };
+
+// An orbit, a wheel notch in and a pan, each drag started inside the window.
+inline void playOrbitNotchAndPan(harness::Session &s)
+{
+    s.moveTo(300, 200);
+    s.press(1);
+    s.moveTo(330, 180);
+    s.moveTo(370, 230);
+    s.release(1);
+    s.notch(4);
+    s.moveTo(200, 260);
+    s.press(1);
+    s.press(3);
+    s.moveTo(230, 240);
+    s.moveTo(250, 300);
+    s.release(3);
+    s.release(1);
+}
+
+// Whether a process is gone: no such process, or only a zombie left.
+inline bool gone(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    stat >> pidField >> name >> state;
+    return state == "Z" || state == "X";
+}
+
+inline bool goneWithin(pid_t pid, harness::milliseconds timeout)
+{
+    const auto deadline = harness::Clock::now() + timeout;
+    while (!gone(pid) && harness::Clock::now() < deadline)
+        std::this_thread::sleep_for(harness::milliseconds(10));
+    return gone(pid);
+}
+
+// The first line the two traces disagree on, or "" if they match.
+inline std::string firstDifference(const std::vector<std::string> &actual,
+                                   const std::vector<std::string> &expected)
+{
+    for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        const std::string a = i < actual.size() ? actual[i] : "(missing)";
+        const std::string e = i < expected.size() ? expected[i] : "(missing)";
+        if (a != e)
+            return "line " + std::to_string(i + 1) + " of " + std::to_string(expected.size()) +
+                   ": got \"" + a + "\", expected \"" + e + "\"";
+    }
+    return "";
+}
 
 // Closes the viewer as a window manager would; success when it exits with
 // status 0 and writes nothing on standard error.

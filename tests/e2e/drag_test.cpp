@@ -29,20 +29,6 @@ void PrintTo(const Gesture &gesture, std::ostream *out)
 
 class Drags : public testing::TestWithParam<Gesture> {};
 
-// The first line the two traces disagree on, or "" if they match.
-std::string firstDifference(const std::vector<std::string> &actual,
-                            const std::vector<std::string> &expected)
-{
-    for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        const std::string a = i < actual.size() ? actual[i] : "(missing)";
-        const std::string e = i < expected.size() ? expected[i] : "(missing)";
-        if (a != e)
-            return "line " + std::to_string(i + 1) + " of " + std::to_string(expected.size()) +
-                   ": got \"" + a + "\", expected \"" + e + "\"";
-    }
-    return "";
-}
-
 } // namespace
 
 TEST_P(Drags, TraceAndPictureFollowTheGesture)

@@ -19,25 +19,6 @@ using testing::HasSubstr;
 
 namespace {
 
-// Whether a process is gone: no such process, or only a zombie left.
-bool gone(pid_t pid)
-{
-    if (kill(pid, 0) != 0 && errno == ESRCH)
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pidField, name, state;
-    stat >> pidField >> name >> state;
-    return state == "Z" || state == "X";
-}
-
-bool goneWithin(pid_t pid, milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!gone(pid) && Clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(10));
-    return gone(pid);
-}
-
 // The processes this test process has started and not yet reaped.
 std::vector<pid_t> children()
 {
@@ -62,7 +43,7 @@ std::vector<pid_t> children()
 
 TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
     const std::string display = server.name();
@@ -96,7 +77,7 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
 {
     std::string display;
     {
-        Xvfb server;
+        Server server;
         display = server.name();
         for (int cycle = 0; cycle < 50; ++cycle) {
             Viewer viewer(server);
@@ -113,7 +94,7 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
 
 TEST(Faults, CrashedViewerIsReportedAsAFailure)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -127,7 +108,7 @@ TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
 {
     pid_t serverPid = 0, viewerPid = 0;
     {
-        Xvfb server;
+        Server server;
         Viewer viewer(server);
         ASSERT_TRUE(viewer.waitFirstFrame());
         serverPid = server.pid(), viewerPid = viewer.pid();
@@ -149,7 +130,7 @@ TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
     if (test == 0) {
         // A test that dies abruptly, with its server and viewer running.
         close(fds[0]);
-        Xvfb server;
+        Server server;
         Viewer viewer(server);
         viewer.waitFirstFrame();
         const pid_t pids[2] = {server.pid(), viewer.pid()};

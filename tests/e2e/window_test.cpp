@@ -11,7 +11,7 @@ using namespace harness;
 
 TEST(Window, IsTitledOrvexWith640By480DrawingArea)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -26,7 +26,7 @@ TEST(Window, IsTitledOrvexWith640By480DrawingArea)
 
 TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -45,7 +45,7 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server, {"-geometry", "300x200+40+50"});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -61,7 +61,7 @@ TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 
 TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -71,7 +71,7 @@ TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
 
 TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
@@ -99,7 +99,7 @@ class IgnoredArguments : public testing::TestWithParam<Ignored> {};
 
 TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server, GetParam().args);
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
 
@@ -135,7 +135,7 @@ class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
 
 TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server, GetParam().args);
 
     const ExitStatus status = viewer.wait();

@@ -101,7 +101,7 @@ TEST_F(Package, NamesItsLicenceAndThisVersionInItsChangelogAndMetadata)
 
 TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)
 {
-    Xvfb server;
+    Server server;
     Viewer viewer(server, {}, {}, (root() / "usr/bin/orvex").string());
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
 
