@@ -66,6 +66,45 @@ std::string nameOf(const std::string &entry)
 
 } // namespace
 
+bool waitUntil(const std::function<bool()> &test, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!test()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
+}
+
+std::optional<ProcessStat> processStat(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return std::nullopt;
+    // After the parenthesised name, which may hold anything: state, parent, group.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    ProcessStat process;
+    process.pid = pid;
+    if (!(fields >> process.state >> process.parent >> process.group))
+        return std::nullopt;
+    return process;
+}
+
+std::vector<ProcessStat> allProcesses()
+{
+    std::vector<ProcessStat> all;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (auto process = processStat(std::stoi(name)))
+            all.push_back(*process);
+    }
+    return all;
+}
+
 std::string viewerBinary()
 {
     if (const char *chosen = std::getenv("ORVEX_BINARY"); chosen && *chosen)
@@ -221,19 +260,9 @@ std::vector<pid_t> Child::group() const
     std::vector<pid_t> members;
     if (pid_ <= 0)
         return members;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-            continue;
-        // After the parenthesised name: state, parent, process group.
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0, group = 0;
-        fields >> state >> parent >> group;
-        if (group == pid_ && state != "Z" && state != "X")
-            members.push_back(std::stoi(entry.path().filename().string()));
-    }
+    for (const ProcessStat &process : allProcesses())
+        if (process.group == pid_ && process.alive())
+            members.push_back(process.pid);
     return members;
 }
 
@@ -425,13 +454,20 @@ Server::Server(DisplayKind kind, int width, int height) : kind_(kind)
         startWindowManager();
 }
 
-Server::~Server()
+// Closes our connections, before the servers go.
+void Server::disconnect()
 {
     rootlessDisplays().erase(display_);
-    if (display_)
-        XCloseDisplay(display_);
-    if (hostDisplay_)
-        XCloseDisplay(hostDisplay_);
+    for (Display **display : {&display_, &hostDisplay_}) {
+        if (*display)
+            XCloseDisplay(*display);
+        *display = nullptr;
+    }
+}
+
+Server::~Server()
+{
+    disconnect();
     manager_ = Child();
     for (Child *child : {&server_, &host_}) {
         if (child->running()) {
@@ -472,9 +508,7 @@ std::vector<std::string> Server::clientEnvironment() const
 
 void Server::crash()
 {
-    rootlessDisplays().erase(display_);
-    XCloseDisplay(display_);
-    display_ = nullptr;
+    disconnect();
     if (kind_ == DisplayKind::XWayland) {
         ::kill(pid(), SIGKILL);
         return;
@@ -485,12 +519,7 @@ void Server::crash()
 
 void Server::crashHost()
 {
-    rootlessDisplays().erase(display_);
-    XCloseDisplay(display_);
-    display_ = nullptr;
-    if (hostDisplay_)
-        XCloseDisplay(hostDisplay_);
-    hostDisplay_ = nullptr;
+    disconnect();
     host_.kill(SIGKILL);
     host_.wait(milliseconds(5000));
 }
@@ -522,12 +551,8 @@ void Server::startWindowManager()
                      {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + config.string(),
                       "XDG_CACHE_HOME=" + config.string()},
                      log, log);
-    const auto deadline = Clock::now() + milliseconds(10000);
-    while (!managed(display_)) {
-        if (Clock::now() >= deadline || !manager_.running())
-            throw std::runtime_error("openbox did not start: " + readFile(log));
-        std::this_thread::sleep_for(milliseconds(10));
-    }
+    if (!waitUntil([&] { return managed(display_) || !manager_.running(); }) || !managed(display_))
+        throw std::runtime_error("openbox did not start: " + readFile(log));
 }
 
 void Server::settle(Window window) const
@@ -604,12 +629,7 @@ Window findTitled(Display *display, const char *title)
 
 Window Viewer::findWindow(milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
-    while (!window_ && Clock::now() < deadline) {
-        window_ = findTitled(display_, "Orvex");
-        if (!window_)
-            std::this_thread::sleep_for(milliseconds(2));
-    }
+    waitUntil([&] { return (window_ = findTitled(display_, "Orvex")) != 0; }, timeout);
     return window_;
 }
 
@@ -662,13 +682,7 @@ std::string Viewer::errors() const
 
 bool Viewer::waitForLines(size_t count, milliseconds timeout) const
 {
-    const auto deadline = Clock::now() + timeout;
-    while (outputLines().size() < count) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    return true;
+    return waitUntil([&] { return outputLines().size() >= count; }, timeout);
 }
 
 std::vector<std::string> Viewer::outputLines() const
@@ -781,21 +795,27 @@ Capture capture(Display *display, Window window, int top, int rows)
     return shot;
 }
 
+Capture waitForPicture(const std::function<Capture()> &grab,
+                       const std::function<bool(const Capture &)> &test, milliseconds timeout,
+                       bool *held)
+{
+    Capture shot;
+    const bool ok = waitUntil(
+        [&] {
+            shot = grab();
+            return test(shot);
+        },
+        timeout);
+    if (held)
+        *held = ok;
+    return shot;
+}
+
 Capture waitForPicture(Display *display, Window window,
                        const std::function<bool(const Capture &)> &test, milliseconds timeout,
                        bool *held)
 {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        Capture shot = capture(display, window);
-        const bool ok = test(shot);
-        if (ok || Clock::now() >= deadline) {
-            if (held)
-                *held = ok;
-            return shot;
-        }
-        std::this_thread::sleep_for(milliseconds(3));
-    }
+    return waitForPicture([&] { return capture(display, window); }, test, timeout, held);
 }
 
 Pointer::Pointer(Display *display, Window window) : display_(display), window_(window)

@@ -22,6 +22,22 @@ namespace harness {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// Polls until the test holds or the time runs out; whether it held.
+bool waitUntil(const std::function<bool()> &test, milliseconds timeout = milliseconds(10000));
+
+// A process as /proc/PID/stat shows it.
+struct ProcessStat {
+    pid_t pid = 0;
+    char state = '?'; // 'Z' for a zombie
+    pid_t parent = 0;
+    pid_t group = 0;
+    bool alive() const { return state != 'Z' && state != 'X'; }
+};
+// One process, if it still exists at all.
+std::optional<ProcessStat> processStat(pid_t pid);
+// Every process on the machine.
+std::vector<ProcessStat> allProcesses();
+
 // The built viewer, as CMake knows it, unless ORVEX_BINARY names another.
 std::string viewerBinary();
 
@@ -126,6 +142,8 @@ class Server {
     std::string vncSocket() const;
 
   private:
+    void disconnect();
+
     DisplayKind kind_;
     TempDir dir_;
     Child host_;    // the X server Xephyr shows in, or the Wayland compositor
@@ -204,8 +222,12 @@ Capture capture(Display *display, Window window, int top = 0, int rows = -1);
 // manager puts it inside a frame); 0 if there is none.
 Window findTitled(Display *display, const char *title);
 
-// Polls the window's picture until the test holds or the time runs out;
-// returns the last capture either way.
+// Polls the pictures `grab` returns until the test holds or the time runs
+// out; returns the last one either way.
+Capture waitForPicture(const std::function<Capture()> &grab,
+                       const std::function<bool(const Capture &)> &test,
+                       milliseconds timeout = milliseconds(10000), bool *held = nullptr);
+// The same for the window's picture on the screen.
 Capture waitForPicture(Display *display, Window window,
                        const std::function<bool(const Capture &)> &test,
                        milliseconds timeout = milliseconds(10000), bool *held = nullptr);

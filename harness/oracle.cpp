@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace harness {
 
@@ -255,21 +254,20 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int t
 Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
                      const std::string &label, milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
     Verdict verdict;
     ExpectedFrame expected;
-    Capture last;
-    for (;;) {
-        last = grab();
-        if (expected.image.width != last.windowWidth || expected.image.height != last.windowHeight)
-            expected = expectedFrame(view, last.windowWidth, last.windowHeight);
-        verdict = compareFrame(last, expected);
-        if (verdict.matches)
-            return verdict;
-        if (Clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(milliseconds(3));
-    }
+    const Capture last = waitForPicture(
+        grab,
+        [&](const Capture &shot) {
+            if (expected.image.width != shot.windowWidth ||
+                expected.image.height != shot.windowHeight)
+                expected = expectedFrame(view, shot.windowWidth, shot.windowHeight);
+            verdict = compareFrame(shot, expected);
+            return verdict.matches;
+        },
+        timeout);
+    if (verdict.matches)
+        return verdict;
     const std::filesystem::path folder = failureFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

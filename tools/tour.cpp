@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -68,18 +67,6 @@ Image iconFrom(const Image &frame)
     return icon;
 }
 
-// Waits until the viewer has written `count` lines, as line-buffered output does.
-std::vector<std::string> waitForLines(const Viewer &viewer, size_t count)
-{
-    const auto deadline = Clock::now() + milliseconds(10000);
-    std::vector<std::string> lines = viewer.outputLines();
-    while (lines.size() < count && Clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(5));
-        lines = viewer.outputLines();
-    }
-    return lines;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,7 +103,8 @@ int main(int argc, char **argv)
         }
         std::printf("%s: %s%s\n", step.what, picture.c_str(),
                     verdict.matches ? "" : "\n  (not the picture expected!)");
-        const std::vector<std::string> lines = waitForLines(viewer, session.model.lines.size());
+        viewer.waitForLines(session.model.lines.size());
+        const std::vector<std::string> lines = viewer.outputLines();
         for (; shownLines < lines.size(); ++shownLines)
             std::printf("    %s\n", lines[shownLines].c_str());
     }

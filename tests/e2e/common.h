@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "session.h"
@@ -76,20 +71,13 @@ inline void playOrbitNotchAndPan(harness::Session &s)
 // Whether a process is gone: no such process, or only a zombie left.
 inline bool gone(pid_t pid)
 {
-    if (kill(pid, 0) != 0 && errno == ESRCH)
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pidField, name, state;
-    stat >> pidField >> name >> state;
-    return state == "Z" || state == "X";
+    const auto process = harness::processStat(pid);
+    return !process || !process->alive();
 }
 
 inline bool goneWithin(pid_t pid, harness::milliseconds timeout)
 {
-    const auto deadline = harness::Clock::now() + timeout;
-    while (!gone(pid) && harness::Clock::now() < deadline)
-        std::this_thread::sleep_for(harness::milliseconds(10));
-    return gone(pid);
+    return harness::waitUntil([&] { return gone(pid); }, timeout);
 }
 
 // The first line the two traces disagree on, or "" if they match.

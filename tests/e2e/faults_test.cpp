@@ -8,10 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <fstream>
-#include <thread>
-
 #include "common.h"
 
 using namespace harness;
@@ -23,19 +19,9 @@ namespace {
 std::vector<pid_t> children()
 {
     std::vector<pid_t> found;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        // The parent's pid is the second field after the parenthesised name.
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid())
-            found.push_back(std::stoi(entry.path().filename().string()));
-    }
+    for (const ProcessStat &process : allProcesses())
+        if (process.parent == getpid())
+            found.push_back(process.pid);
     return found;
 }
 

@@ -74,18 +74,6 @@ Window frameOf(Display *display, Window window)
     }
 }
 
-// Waits until a test about the window holds.
-bool waitUntil(const std::function<bool()> &test, milliseconds timeout = milliseconds(10000))
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!test()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return true;
-}
-
 bool viewable(Display *display, Window window)
 {
     XWindowAttributes attributes;
