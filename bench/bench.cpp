@@ -21,9 +21,7 @@
 #include "glut_double.h"
 #include "harness.h"
 #include "input/mouse.h"
-#include "oracle.h"
 #include "scene/view_state.h"
-#include "session.h"
 
 using namespace harness;
 
@@ -144,15 +142,15 @@ struct Running {
     Image before; // the band as last seen
 
     // A band across the cube's middle: an orbit always moves an edge there.
-    Image band() { return capture(server->display(), program->window(), 200, 80).image; }
+    Image band() { return capture(*server, program->window(), 200, 80).image; }
 };
 
 // Starts the program and records its time to first frame and peak memory.
 bool start(const Subject &subject, Running &run, Figures &figures)
 {
     const auto begun = Clock::now();
-    run.program = std::make_unique<Viewer>(*run.server, std::vector<std::string>{},
-                                           std::vector<std::string>{}, subject.binary);
+    run.program =
+        std::make_unique<Viewer>(*run.server, ViewerOptions{{}, {}, subject.binary, false});
     if (!run.program->waitFirstFrame())
         return false;
     figures.firstFrameMs.push_back(millisecondsSince(begun));
@@ -240,10 +238,10 @@ double framesReported(const std::string &errors)
 bool flood(const Subject &subject, Figures &figures, int motions)
 {
     Server server;
-    Viewer program(server, {}, subject.env, subject.binary);
+    Viewer program(server, {{}, subject.env, subject.binary, false});
     if (!program.waitFirstFrame())
         return false;
-    Session session(server.display(), program.window());
+    Session session(server, program.window());
     session.moveTo(320, 240);
     session.press(1);
     session.sync();
@@ -252,7 +250,7 @@ bool flood(const Subject &subject, Figures &figures, int motions)
         session.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     session.release(1);
     session.sync();
-    if (!waitForFrame(server.display(), program.window(), session.model.view, "bench-flood",
+    if (!waitForFrame(server, program.window(), session.model.view, "bench-flood", Expect::Cube,
                       milliseconds(120000))
              .matches)
         return false;

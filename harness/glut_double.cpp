@@ -1,3 +1,5 @@
+// The unit tests' stand-in for the GLUT library.
+
 #include "glut_double.h"
 
 #include <GL/glut.h>

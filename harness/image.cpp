@@ -1,3 +1,5 @@
+// Pictures as RGB bytes, and writing them as PNG with libpng.
+
 #include "image.h"
 
 #include <png.h>

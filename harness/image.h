@@ -1,5 +1,7 @@
 #pragma once
 
+// Pictures as RGB bytes in memory, written out as PNG.
+
 #include <cstdint>
 #include <string>
 #include <vector>

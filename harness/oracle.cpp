@@ -1,3 +1,5 @@
+// The expected picture of a view, computed without OpenGL, and comparing it with the screen.
+
 #include "oracle.h"
 
 #include <algorithm>
@@ -133,7 +135,7 @@ std::filesystem::path failureFolder()
 {
     if (const char *chosen = std::getenv("ORVEX_FAILURE_DIR"); chosen && *chosen)
         return chosen;
-    return std::filesystem::current_path() / "failures";
+    return ORVEX_DEFAULT_FAILURE_DIR;
 }
 
 } // namespace
@@ -191,8 +193,21 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
             const double grey = 0.1 * 0.2 + 1.0 * 0.8 * facing;
             const auto level = static_cast<std::uint8_t>(std::lround(std::min(grey, 1.0) * 255));
 
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
+            // Only pixels within reach of the face: inside it or near an edge.
+            double left = width, right = 0, low = height, high = 0;
+            for (const Point &p : screen) {
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                low = std::min(low, p.y), high = std::max(high, p.y);
+            }
+            auto within = [](double value, int limit) {
+                return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(limit)));
+            };
+            const int xFrom = within(std::floor(left - 2), width);
+            const int xTo = within(std::ceil(right + 2), width);
+            const int yFrom = within(std::floor(height - high - 2), height);
+            const int yTo = within(std::ceil(height - low + 2), height);
+            for (int y = yFrom; y < yTo; ++y)
+                for (int x = xFrom; x < xTo; ++x) {
                     const Point centre{x + 0.5, height - y - 0.5};
                     bool inside = true;
                     double nearest = 1e9;
@@ -207,13 +222,39 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
                         frame.uncertain[static_cast<size_t>(y) * width + x] = 1;
                     if (inside)
                         frame.image.set(x, y, level, level, level);
+                    if (inside && nearest >= 1.5)
+                        ++frame.cubePixels;
                 }
         }
     return frame;
 }
 
-Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int tolerance)
+Verdict telling(const ExpectedFrame &expected, Expect expect)
 {
+    const long window = static_cast<long>(expected.image.width) * expected.image.height;
+    const long least = expect == Expect::Cube        ? window / 100
+                       : expect == Expect::SmallCube ? 100
+                                                     : 0;
+    std::ostringstream report;
+    if (expect == Expect::PlainBlue && expected.cubePixels > 0)
+        report << "the expected frame is not plain blue: the cube covers " << expected.cubePixels
+               << " pixels";
+    else if (expect != Expect::PlainBlue && expected.cubePixels < least)
+        report << "the expected frame shows the cube on " << expected.cubePixels << " of " << window
+               << " pixels, fewer than " << least << ": too little to tell anything";
+    return {report.str().empty(), report.str()};
+}
+
+bool inView(const View &view, int width, int height)
+{
+    return telling(expectedFrame(view, width, height), Expect::Cube).matches;
+}
+
+Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, Expect expect,
+                     int tolerance)
+{
+    if (Verdict usable = telling(expected, expect); !usable.matches)
+        return usable;
     std::ostringstream report;
     if (actual.windowWidth != expected.image.width ||
         actual.windowHeight != expected.image.height) {
@@ -252,21 +293,25 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int t
 }
 
 Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
-                     const std::string &label, milliseconds timeout)
+                     const std::string &label, Expect expect, milliseconds timeout)
 {
     Verdict verdict;
     ExpectedFrame expected;
+    bool refused = false;
     const Capture last = waitForPicture(
         grab,
         [&](const Capture &shot) {
             if (expected.image.width != shot.windowWidth ||
                 expected.image.height != shot.windowHeight)
                 expected = expectedFrame(view, shot.windowWidth, shot.windowHeight);
-            verdict = compareFrame(shot, expected);
-            return verdict.matches;
+            // No picture can pass a frame that cannot tell: no use waiting.
+            const Verdict usable = telling(expected, expect);
+            refused = !usable.matches && expected.image.width > 0;
+            verdict = refused ? usable : compareFrame(shot, expected, expect);
+            return verdict.matches || refused;
         },
         timeout);
-    if (verdict.matches)
+    if (verdict.matches || refused)
         return verdict;
     const std::filesystem::path folder = failureFolder();
     std::error_code ignored;
@@ -280,10 +325,10 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
     return verdict;
 }
 
-Verdict waitForFrame(Display *display, Window window, const View &view, const std::string &label,
-                     milliseconds timeout)
+Verdict waitForFrame(const Server &server, Window window, const View &view,
+                     const std::string &label, Expect expect, milliseconds timeout)
 {
-    return waitForFrame([&] { return capture(display, window); }, view, label, timeout);
+    return waitForFrame([&] { return capture(server, window); }, view, label, expect, timeout);
 }
 
 } // namespace harness

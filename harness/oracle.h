@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "image.h"
+#include "screen.h"
+#include "server.h"
 
 namespace harness {
 
@@ -27,28 +29,55 @@ struct ExpectedFrame {
     Image image;
     // Pixels too near a projected edge to call either way.
     std::vector<std::uint8_t> uncertain;
+    // Pixels certainly on the cube.
+    long cubePixels = 0;
 };
 
 ExpectedFrame expectedFrame(const View &view, int width, int height);
+
+// What a comparison expects to see, and so how much of the cube it needs.
+enum class Expect {
+    // The cube on at least 1% of the window (3,072 pixels at 640 x 480).
+    // Less than that, and a wrong turn or shift could move all of the cube's
+    // few certain pixels into the edge band or off the window unseen, and a
+    // frame with no cube at all matches any viewer that draws nothing.
+    Cube,
+    // The cube far off, small by nature: at least 100 certain pixels, which
+    // still tell whether it is drawn at all.
+    SmallCube,
+    // No cube at all: the oracle must agree that the frame is plain blue.
+    PlainBlue,
+};
 
 struct Verdict {
     bool matches = false;
     std::string report; // what differed, and where the pictures were written
 };
 
+// Whether the expected frame shows enough of the cube (or none, for
+// Expect::PlainBlue) for a comparison to tell anything; if not, why.
+Verdict telling(const ExpectedFrame &expected, Expect expect);
+
+// Whether a view, in a window of this size, shows enough of the cube to compare.
+bool inView(const View &view, int width, int height);
+
 // Compares what the screen shows of the window with the expected frame, to
 // `tolerance` levels a channel away from the edges, and a level step more
-// where the display keeps fewer than 8 bits of the channel.
-Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, int tolerance = 3);
+// where the display keeps fewer than 8 bits of the channel. Refuses an
+// expected frame that cannot tell anything.
+Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected,
+                     Expect expect = Expect::Cube, int tolerance = 3);
 
 // Waits until the pictures `grab` returns show the view's frame; on failure
-// writes the last one and the expected one as PNG, named after `label`.
+// writes the last one and the expected one as PNG in the failure folder
+// (ORVEX_FAILURE_DIR, or failures/ in the build tree), named after `label`.
 Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
-                     const std::string &label, milliseconds timeout = milliseconds(10000));
+                     const std::string &label, Expect expect = Expect::Cube,
+                     milliseconds timeout = milliseconds(10000));
 
-// Waits for the window to show the view's frame; on failure writes the actual
-// and expected pictures as PNG beside the test, named after `label`.
-Verdict waitForFrame(Display *display, Window window, const View &view, const std::string &label,
+// The same for the window's picture on the server's screen.
+Verdict waitForFrame(const Server &server, Window window, const View &view,
+                     const std::string &label, Expect expect = Expect::Cube,
                      milliseconds timeout = milliseconds(10000));
 
 } // namespace harness

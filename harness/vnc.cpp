@@ -1,6 +1,7 @@
+// A remote VNC user's side: an RFB client and the pointer it sends.
+
 #include "vnc.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -72,24 +73,7 @@ Image VncClient::framebuffer()
 
 Capture VncClient::framebuffer(const Placement &where)
 {
-    const Image screen = framebuffer();
-    Capture shot;
-    shot.windowWidth = where.width;
-    shot.windowHeight = where.height;
-    const int left = std::max(where.x, 0), top = std::max(where.y, 0);
-    const int right = std::min(where.x + where.width, screen.width);
-    const int bottom = std::min(where.y + where.height, screen.height);
-    if (right <= left || bottom <= top)
-        return shot;
-    shot.originX = left - where.x;
-    shot.originY = top - where.y;
-    shot.image = Image(right - left, bottom - top);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint8_t *p = screen.at(x, y);
-            shot.image.set(x - left, y - top, p[0], p[1], p[2]);
-        }
-    return shot;
+    return cutOut(framebuffer(), where);
 }
 
 void VncClient::pointer(int x, int y, int buttonMask)

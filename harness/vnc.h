@@ -7,7 +7,9 @@
 
 #include <string>
 
-#include "harness.h"
+#include "image.h"
+#include "input.h"
+#include "screen.h"
 
 namespace harness {
 

@@ -1,7 +1,8 @@
 // Shows the viewer working where there is no display: runs it on a private
 // virtual X server, plays a short tour of its controls, saves the picture
 // after each step as PNG, prints the status lines each step wrote, and says
-// where the pictures are.
+// where the pictures are. Any picture that is not the one expected, or any
+// other failure, ends it with status 1.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "oracle.h"
-#include "session.h"
 
 using namespace harness;
 
@@ -81,28 +80,32 @@ int main(int argc, char **argv)
     Server server;
     // Line-buffered, so each step's lines can be shown as it ends; at the
     // screen's corner, so the whole window is on the screen.
-    Viewer viewer(server, {"-oL", viewerBinary(), "-geometry", "+0+0"}, {}, "stdbuf");
+    Viewer viewer(server, {{"-geometry", "+0+0"}, {}, viewerBinary(), true});
     if (!viewer.waitFirstFrame()) {
         std::fprintf(stderr, "The viewer showed no frame.\n%s", viewer.errors().c_str());
         return 1;
     }
-    Session session(server.display(), viewer.window());
+    Session session(server, viewer.window());
 
     size_t shownLines = 0;
     for (const Step &step : tour) {
         step.play(session);
         session.sync();
-        const Verdict verdict = waitForFrame(server.display(), viewer.window(), session.model.view,
+        const Verdict verdict = waitForFrame(server, viewer.window(), session.model.view,
                                              std::string("tour-") + step.file);
+        if (!verdict.matches) {
+            std::fprintf(stderr, "%s: not the picture expected: %s\n", step.what,
+                         verdict.report.c_str());
+            return 1;
+        }
         const std::string picture = (folder / step.file).string();
-        const Image shot = capture(server.display(), viewer.window()).image;
+        const Image shot = capture(server, viewer.window()).image;
         if (!writePng(picture, shot) ||
             (&step == &tour.front() && !writePng((folder / "icon.png").string(), iconFrom(shot)))) {
             std::fprintf(stderr, "Cannot write the pictures in %s\n", folder.c_str());
             return 1;
         }
-        std::printf("%s: %s%s\n", step.what, picture.c_str(),
-                    verdict.matches ? "" : "\n  (not the picture expected!)");
+        std::printf("%s: %s\n", step.what, picture.c_str());
         viewer.waitForLines(session.model.lines.size());
         const std::vector<std::string> lines = viewer.outputLines();
         for (; shownLines < lines.size(); ++shownLines)

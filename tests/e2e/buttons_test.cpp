@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common.h"
+#include "running.h"
 
 using namespace harness;
 
@@ -30,8 +30,7 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
     s.notch(6); // horizontal scrolling: buttons the viewer does not know
     s.notch(7);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
     const std::vector<std::string> expected = {
         "mouse x: 100, y:200 left: down, right:up, middle:up",
@@ -70,14 +69,56 @@ TEST(Buttons, ZoomedPicturesMatchTheOracle)
         unsigned wheel;
         int notches;
     };
-    for (const Step step : {Step{"in", 4, 3}, Step{"out", 5, 9}, Step{"far-out", 5, 25}}) {
+    for (const Step step : {Step{"in", 4, 3}, Step{"out", 5, 9}, Step{"in-again", 4, 1}}) {
         for (int i = 0; i < step.notches; ++i)
             s.notch(step.wheel);
-        const Verdict verdict = run.frameMatchesModel(testName() + "-" + step.name);
-        EXPECT_TRUE(verdict.matches) << step.name << ": " << verdict.report;
+        EXPECT_TRUE(run.showsModel(testName() + "-" + step.name)) << step.name;
     }
     EXPECT_TRUE(closesCleanly(run.viewer));
 }
+
+namespace {
+
+// Wheel notches from the starting view, and what the oracle's frame shows then.
+struct Clip {
+    const char *name;
+    unsigned wheel;
+    int notches;
+    Expect expect;
+};
+
+void PrintTo(const Clip &clip, std::ostream *out)
+{
+    *out << clip.name;
+}
+
+class Clipping : public testing::TestWithParam<Clip> {};
+
+} // namespace
+
+TEST_P(Clipping, FrameMatchesTheOracle)
+{
+    Running run;
+    ASSERT_TRUE(run.shown);
+    run.session.moveTo(300, 200);
+    for (int i = 0; i < GetParam().notches; ++i)
+        run.session.notch(GetParam().wheel);
+    EXPECT_TRUE(run.showsModel(testName(), GetParam().expect));
+    EXPECT_TRUE(closesCleanly(run.viewer));
+}
+
+// 21 notches in put the eye 0.90 from the centre: the near plane, 0.1 ahead,
+// cuts the nearest corner away. One more and the eye is inside the cube,
+// where every face is a back face. 26 notches out put the eye 38.4 away,
+// the cube still short of the far plane at 40; one more (41.6) and all of
+// it lies beyond.
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Clipping,
+    testing::Values(Clip{"NearPlaneCutsTheNearestCorner", 4, 21, Expect::Cube},
+                    Clip{"EyeInsideTheCubeSeesPlainBlue", 4, 22, Expect::PlainBlue},
+                    Clip{"DistantCubeShortOfTheFarPlaneIsDrawn", 5, 26, Expect::SmallCube},
+                    Clip{"CubeBeyondTheFarPlaneLeavesPlainBlue", 5, 27, Expect::PlainBlue}),
+    [](const auto &info) { return info.param.name; });
 
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 {
@@ -88,9 +129,7 @@ TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
     for (int i = 0; i < 300; ++i)
         s.notch(i % 2 ? 5 : 4);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
-    EXPECT_EQ(run.viewer.outputLines(), s.model.lines);
+    EXPECT_TRUE(run.showsModel(testName()));
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
     EXPECT_EQ(s.model.lines.size(), 600u);
 }

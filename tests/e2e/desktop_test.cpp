@@ -5,8 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common.h"
-#include "oracle.h"
+#include "running.h"
 
 using namespace harness;
 
@@ -14,44 +13,48 @@ namespace {
 
 class OnEveryKind : public testing::TestWithParam<DisplayKind> {};
 
+std::vector<DisplayKind> everyKind()
+{
+    std::vector<DisplayKind> kinds;
+    for (const DisplayKindInfo &info : displayKinds())
+        kinds.push_back(info.kind);
+    return kinds;
+}
+
+std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
+{
+    return kindName(info.param);
+}
+
 } // namespace
 
 TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 {
-    Running run({}, GetParam(), true);
+    Running run({{}, GetParam(), true});
     ASSERT_TRUE(run.shown) << run.viewer.errors();
 
-    char *title = nullptr;
-    ASSERT_TRUE(XFetchName(run.server.display(), run.viewer.window(), &title));
-    EXPECT_STREQ(title, "Orvex");
-    XFree(title);
+    EXPECT_EQ(title(run.server.display(), run.viewer.window()), "Orvex");
     const Placement where = placement(run.server.display(), run.viewer.window());
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
     EXPECT_EQ(run.viewer.output(), "");
 }
 
 TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
 {
-    Running run({}, GetParam(), true);
+    Running run({{}, GetParam(), true});
     ASSERT_TRUE(run.shown) << run.viewer.errors();
+    run.checkSteps();
     playOrbitNotchAndPan(run.session);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
-    EXPECT_EQ(firstDifference(run.viewer.outputLines(), run.session.model.lines), "");
+    EXPECT_TRUE(run.stepsMatched());
+    EXPECT_TRUE(run.showsModel(testName()));
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind,
-                         testing::Values(DisplayKind::Xvfb, DisplayKind::WindowManager,
-                                         DisplayKind::XWayland, DisplayKind::Vnc,
-                                         DisplayKind::Nested, DisplayKind::Depth16,
-                                         DisplayKind::Softpipe),
-                         [](const auto &info) { return std::string(kindName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind, testing::ValuesIn(everyKind()), nameOf);
 
 namespace {
 
@@ -63,19 +66,18 @@ class HostDies : public testing::TestWithParam<DisplayKind> {};
 // killed: the viewer's display goes with it.
 TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
 {
-    Running run({}, GetParam(), true);
+    Running run({{}, GetParam(), true});
     ASSERT_TRUE(run.shown) << run.viewer.errors();
     const std::vector<pid_t> started = run.server.processes();
+    ASSERT_GE(started.size(), 2u) << "the host and its X server should both be running";
     const std::string display = run.server.name();
 
     run.server.crashHost();
-    const ExitStatus status = run.viewer.wait(milliseconds(2000));
-    EXPECT_TRUE(status.exited && status.code == 1) << status.describe();
+    EXPECT_TRUE(endedWith(run.viewer, 1));
     EXPECT_THAT(run.viewer.errors(), testing::HasSubstr(display));
     for (pid_t pid : started)
-        EXPECT_TRUE(goneWithin(pid, milliseconds(5000))) << "process " << pid << " is left";
+        EXPECT_TRUE(waitUntil([&] { return gone(pid); })) << "process " << pid << " is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, HostDies,
-                         testing::Values(DisplayKind::XWayland, DisplayKind::Nested),
-                         [](const auto &info) { return std::string(kindName(info.param)); });
+                         testing::Values(DisplayKind::XWayland, DisplayKind::Nested), nameOf);

@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "common.h"
+#include "running.h"
 
 using namespace harness;
 
@@ -31,16 +31,17 @@ class Drags : public testing::TestWithParam<Gesture> {};
 
 } // namespace
 
+// The picture is compared after every step that changes the view, wherever
+// the cube is in view, and the trace line by line.
 TEST_P(Drags, TraceAndPictureFollowTheGesture)
 {
-    Running run(placedInside);
+    Running run({placedInside});
     ASSERT_TRUE(run.shown);
+    run.checkSteps();
     GetParam().play(run.session);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
-    EXPECT_EQ(firstDifference(run.viewer.outputLines(), run.session.model.lines), "");
+    EXPECT_TRUE(run.stepsMatched());
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drag, Drags,
@@ -103,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Drag, Drags,
 namespace {
 
 // The seeds to play: a few fixed ones, or those ORVEX_SEEDS lists ("7,42").
+// The list is read when the test program starts, so a replay runs the
+// program itself (ctest knows only the names it found at build time).
 std::vector<unsigned> seeds()
 {
     std::vector<unsigned> chosen;
@@ -150,8 +153,10 @@ TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
     const unsigned seed = GetParam();
     SCOPED_TRACE("seed " + std::to_string(seed) +
                  " (replay with ORVEX_SEEDS=" + std::to_string(seed) + ")");
-    Running run(placedInside);
+    Running run({placedInside});
     ASSERT_TRUE(run.shown);
+    // At most every fifth event, wherever the cube is in view.
+    run.checkSteps(5);
     std::mt19937 random(seed);
     Session &s = run.session;
     for (int i = 0; i < 400; ++i)
@@ -160,10 +165,8 @@ TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
         if (s.held(button))
             s.release(button);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
-    EXPECT_EQ(firstDifference(run.viewer.outputLines(), s.model.lines), "");
+    EXPECT_TRUE(run.stepsMatched());
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drag, RandomSession, testing::ValuesIn(seeds()),

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common.h"
+#include "running.h"
 
 using namespace harness;
 using testing::HasSubstr;
@@ -35,14 +35,13 @@ TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
     const std::string display = server.name();
 
     server.crash();
-    const ExitStatus status = viewer.wait(milliseconds(2000));
-    EXPECT_TRUE(status.exited && status.code == 1) << status.describe();
+    EXPECT_TRUE(endedWith(viewer, 1));
     EXPECT_THAT(viewer.errors(), HasSubstr(display));
 }
 
 TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
 {
-    Running run({"-geometry", "+0+0"});
+    Running run({{"-geometry", "+0+0"}});
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(320, 240);
@@ -51,12 +50,9 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
         s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     s.release(1);
 
-    const Verdict verdict = run.frameMatchesModel(testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
-    const std::vector<std::string> lines = run.viewer.outputLines();
-    EXPECT_EQ(lines.size(), 20002u);
-    EXPECT_TRUE(lines == s.model.lines) << "the traces differ";
+    EXPECT_TRUE(run.showsModel(testName()));
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
+    EXPECT_EQ(s.model.lines.size(), 20002u);
 }
 
 TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
@@ -101,7 +97,8 @@ TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
 
         kill(viewerPid, SIGSTOP);
         viewer.close();
-        EXPECT_TRUE(viewer.wait(milliseconds(500)).timedOut);
+        // Stopped, it cannot have ended, however long this waits.
+        EXPECT_TRUE(viewer.wait(milliseconds(200)).timedOut);
     }
     EXPECT_TRUE(gone(viewerPid));
     EXPECT_TRUE(gone(serverPid));
@@ -114,15 +111,19 @@ TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
     const pid_t test = fork();
     ASSERT_GE(test, 0);
     if (test == 0) {
-        // A test that dies abruptly, with its server and viewer running.
-        close(fds[0]);
-        Server server;
-        Viewer viewer(server);
-        viewer.waitFirstFrame();
-        const pid_t pids[2] = {server.pid(), viewer.pid()};
-        if (write(fds[1], pids, sizeof pids) != sizeof pids)
-            _exit(2);
-        kill(getpid(), SIGKILL);
+        // A test that dies abruptly, with its server and viewer running. It
+        // ends here whatever happens: never back into the suite's own run.
+        try {
+            close(fds[0]);
+            Server server;
+            Viewer viewer(server);
+            viewer.waitFirstFrame();
+            const pid_t pids[2] = {server.pid(), viewer.pid()};
+            if (write(fds[1], pids, sizeof pids) == sizeof pids)
+                kill(getpid(), SIGKILL);
+        } catch (...) {
+        }
+        _exit(2);
     }
     close(fds[1]);
     pid_t pids[2] = {0, 0};
@@ -131,6 +132,6 @@ TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
     int status = 0;
     waitpid(test, &status, 0);
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof pids));
-    EXPECT_TRUE(goneWithin(pids[0], milliseconds(5000))) << "Xvfb outlived its test";
-    EXPECT_TRUE(goneWithin(pids[1], milliseconds(5000))) << "the viewer outlived its test";
+    EXPECT_TRUE(waitUntil([&] { return gone(pids[0]); })) << "Xvfb outlived its test";
+    EXPECT_TRUE(waitUntil([&] { return gone(pids[1]); })) << "the viewer outlived its test";
 }

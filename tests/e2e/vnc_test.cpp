@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common.h"
-#include "oracle.h"
+#include "running.h"
 #include "vnc.h"
 
 using namespace harness;
@@ -17,26 +16,36 @@ TEST(Vnc, FramebufferReceivedOverRfbShowsTheFirstFrame)
     VncClient remote(server.vncSocket());
 
     const Placement where = placement(server.display(), viewer.window());
-    const Verdict verdict =
-        waitForFrame([&] { return remote.framebuffer(where); }, View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(
+        asAssertion(waitForFrame([&] { return remote.framebuffer(where); }, View{}, testName())));
     EXPECT_TRUE(closesCleanly(viewer));
 }
 
 TEST(Vnc, PointerEventsSentOverRfbGiveTheSameTraceAndPicture)
 {
     Server server(DisplayKind::Vnc);
-    Viewer viewer(server, {}, {}, viewerBinary(), true);
+    Viewer viewer(server, {{}, {}, viewerBinary(), true});
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
     VncClient remote(server.vncSocket());
     const Placement where = placement(server.display(), viewer.window());
     VncPointer input(remote, where);
     Session session(input, &viewer);
 
+    // Each step's picture as the remote user receives it.
+    std::string firstMismatch;
+    int compared = 0;
+    session.afterEachEvent([&](const Model &model) {
+        if (!firstMismatch.empty() || !inView(model.view, where.width, where.height))
+            return;
+        ++compared;
+        const Verdict verdict =
+            waitForFrame([&] { return remote.framebuffer(where); }, model.view, testName());
+        if (!verdict.matches)
+            firstMismatch = model.lines.back() + ": " + verdict.report;
+    });
     playOrbitNotchAndPan(session);
-    const Verdict verdict =
-        waitForFrame([&] { return remote.framebuffer(where); }, session.model.view, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_EQ(firstMismatch, "");
+    EXPECT_GT(compared, 0);
     EXPECT_TRUE(closesCleanly(viewer));
-    EXPECT_EQ(firstDifference(viewer.outputLines(), session.model.lines), "");
+    EXPECT_TRUE(sameLines(viewer.outputLines(), session.model.lines));
 }

@@ -8,100 +8,27 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <array>
-
-#include "common.h"
-#include "oracle.h"
+#include "manager.h"
 
 using namespace harness;
 
-namespace {
+using WindowManager = UnderWindowManager;
 
-// A request to the window manager about a window, sent to the root window
-// as taskbars and pagers send it (source 2: a pager).
-void askManager(Display *display, Window window, const char *request,
-                std::array<long, 4> data = {0, 0, 0, 0})
+TEST_F(WindowManager, TaskbarsCloseRequestEndsTheViewerWithStatusZero)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, request, False);
-    event.xclient.format = 32;
-    for (size_t i = 0; i < data.size(); ++i)
-        event.xclient.data.l[i] = data[i];
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display, False);
+    ASSERT_NO_FATAL_FAILURE(startViewer());
+    run->session.moveTo(320, 240);
+    run->session.notch(4);
+
+    askManagerToClose(display, window);
+    EXPECT_TRUE(endedWith(run->viewer, 0));
+    EXPECT_EQ(run->viewer.errors(), "");
+    EXPECT_TRUE(sameLines(run->viewer.outputLines(), run->session.model.lines));
 }
 
-void askManagerToClose(Display *display, Window window)
+TEST_F(WindowManager, MaximizedWindowShowsThePictureStretchedToTheNewArea)
 {
-    askManager(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
-}
-
-// A window property of 32-bit items; empty when it is not set.
-std::vector<long> property(Display *display, Window window, const char *name, Atom type)
-{
-    Atom actualType;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char *data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 16, False, type,
-                           &actualType, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const long *items = reinterpret_cast<const long *>(data);
-        values.assign(items, items + count);
-    }
-    if (data)
-        XFree(data);
-    return values;
-}
-
-// The manager's frame around the window: its ancestor just under the root.
-Window frameOf(Display *display, Window window)
-{
-    for (;;) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return window;
-        window = parent;
-    }
-}
-
-bool viewable(Display *display, Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-} // namespace
-
-TEST(WindowManager, TaskbarsCloseRequestEndsTheViewerWithStatusZero)
-{
-    Running run({}, DisplayKind::WindowManager, true);
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
-    run.session.moveTo(320, 240);
-    run.session.notch(4);
-
-    askManagerToClose(run.server.display(), run.viewer.window());
-    const ExitStatus status = run.viewer.wait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
-    EXPECT_EQ(run.viewer.errors(), "");
-    EXPECT_EQ(run.viewer.outputLines(), run.session.model.lines);
-}
-
-TEST(WindowManager, MaximizedWindowShowsThePictureStretchedToTheNewArea)
-{
-    Running run({}, DisplayKind::WindowManager, true);
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
-    Display *display = run.server.display();
-    const Window window = run.viewer.window();
+    ASSERT_NO_FATAL_FAILURE(startViewer());
 
     askManager(display, window, "_NET_WM_STATE",
                {1, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
@@ -117,17 +44,16 @@ TEST(WindowManager, MaximizedWindowShowsThePictureStretchedToTheNewArea)
     EXPECT_GT(area.height, 480);
     EXPECT_TRUE(area.x >= 0 && area.y >= 0 && area.x + area.width <= 1280 &&
                 area.y + area.height <= 1024);
-    const Verdict verdict = waitForFrame(display, window, View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
+    EXPECT_TRUE(showsView(run->server, window, View{}, testName()));
+    EXPECT_TRUE(closesCleanly(run->viewer));
 }
 
-TEST(WindowManager, IconicStartsIconifiedAndDrawsOnlyOnceShown)
+TEST_F(WindowManager, IconicStartsIconifiedAndDrawsOnlyOnceShown)
 {
     Server server(DisplayKind::WindowManager);
-    Viewer viewer(server, {"-iconic"});
-    Display *display = server.display();
-    const Window window = viewer.findWindow();
+    Viewer viewer(server, {{"-iconic"}});
+    display = server.display();
+    window = viewer.findWindow();
     ASSERT_NE(window, 0u);
 
     const long iconic = IconicState;
@@ -141,17 +67,13 @@ TEST(WindowManager, IconicStartsIconifiedAndDrawsOnlyOnceShown)
     // A taskbar's click on it.
     askManager(display, window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
     ASSERT_TRUE(viewer.waitFirstFrame());
-    const Verdict verdict = waitForFrame(display, window, View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(showsView(server, window, View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
 }
 
-TEST(WindowManager, GeometryPlacesTheFramesCornerAndKeepsTheAreaInsideTheDecorations)
+TEST_F(WindowManager, GeometryPlacesTheFramesCornerAndKeepsTheAreaInsideTheDecorations)
 {
-    Running run({"-geometry", "+40+50"}, DisplayKind::WindowManager, true);
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
-    Display *display = run.server.display();
-    const Window window = run.viewer.window();
+    ASSERT_NO_FATAL_FAILURE(startViewer({"-geometry", "+40+50"}));
 
     const std::vector<long> extents = property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     ASSERT_EQ(extents.size(), 4u);
@@ -164,40 +86,33 @@ TEST(WindowManager, GeometryPlacesTheFramesCornerAndKeepsTheAreaInsideTheDecorat
     EXPECT_EQ(area.y, 50 + extents[2]);
     EXPECT_EQ(area.width, 640);
     EXPECT_EQ(area.height, 480);
-    const Verdict verdict = waitForFrame(display, window, View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    EXPECT_TRUE(closesCleanly(run.viewer));
+    EXPECT_TRUE(showsView(run->server, window, View{}, testName()));
+    EXPECT_TRUE(closesCleanly(run->viewer));
 }
 
-TEST(WindowManager, ViewerOutlivesItsManagerAndClosesThroughTheNextOne)
+TEST_F(WindowManager, ViewerOutlivesItsManagerAndClosesThroughTheNextOne)
 {
-    Running run({}, DisplayKind::WindowManager, true);
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
-    Display *display = run.server.display();
-    const Window window = run.viewer.window();
-    Session &s = run.session;
+    ASSERT_NO_FATAL_FAILURE(startViewer());
+    Session &s = run->session;
 
     // Without a manager the window goes back under the root, where it was framed.
-    run.server.killWindowManager();
+    run->server.killWindowManager();
     ASSERT_TRUE(waitUntil([&] { return frameOf(display, window) == window; }));
     s.windowMoved();
     s.moveTo(300, 200);
     s.press(1);
     s.moveTo(340, 230);
     s.release(1);
-    Verdict verdict = run.frameMatchesModel(testName() + "-unmanaged");
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(run->showsModel(testName() + "-unmanaged"));
 
-    run.server.startWindowManager();
+    run->server.startWindowManager();
     ASSERT_TRUE(waitUntil([&] { return frameOf(display, window) != window; }));
     ASSERT_TRUE(waitUntil([&] { return viewable(display, window); }));
     s.windowMoved();
     s.notch(4);
-    verdict = run.frameMatchesModel(testName() + "-managed-again");
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(run->showsModel(testName() + "-managed-again"));
 
     askManagerToClose(display, window);
-    const ExitStatus status = run.viewer.wait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
-    EXPECT_EQ(firstDifference(run.viewer.outputLines(), s.model.lines), "");
+    EXPECT_TRUE(endedWith(run->viewer, 0));
+    EXPECT_TRUE(sameLines(run->viewer.outputLines(), s.model.lines));
 }

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xutil.h>
-
-#include "common.h"
-#include "oracle.h"
+#include "checks.h"
 
 using namespace harness;
 
@@ -15,10 +12,7 @@ TEST(Window, IsTitledOrvexWith640By480DrawingArea)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    char *title = nullptr;
-    ASSERT_TRUE(XFetchName(server.display(), viewer.window(), &title));
-    EXPECT_STREQ(title, "Orvex");
-    XFree(title);
+    EXPECT_EQ(title(server.display(), viewer.window()), "Orvex");
     const Placement where = placement(server.display(), viewer.window());
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
@@ -30,10 +24,9 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
     // The window starts one pixel off the screen's top-left corner.
-    const Capture shot = capture(server.display(), viewer.window());
+    const Capture shot = capture(server, viewer.window());
     for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
         const std::uint8_t *p = shot.pixel(x, y);
         ASSERT_NE(p, nullptr) << "(" << x << ", " << y << ") is off the screen";
@@ -46,7 +39,7 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 {
     Server server;
-    Viewer viewer(server, {"-geometry", "300x200+40+50"});
+    Viewer viewer(server, {{"-geometry", "300x200+40+50"}});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     const Placement where = placement(server.display(), viewer.window());
@@ -54,8 +47,7 @@ TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
     EXPECT_EQ(where.y, 50);
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
-    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
 }
 
@@ -78,10 +70,10 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
     for (auto [width, height] : {std::pair{300, 400}, {800, 240}}) {
         XResizeWindow(server.display(), viewer.window(), width, height);
         XSync(server.display(), False);
-        const Verdict verdict =
-            waitForFrame(server.display(), viewer.window(), View{},
-                         testName() + "-" + std::to_string(width) + "x" + std::to_string(height));
-        EXPECT_TRUE(verdict.matches) << width << "x" << height << ": " << verdict.report;
+        EXPECT_TRUE(
+            showsView(server, viewer.window(), View{},
+                      testName() + "-" + std::to_string(width) + "x" + std::to_string(height)))
+            << width << "x" << height;
     }
 }
 
@@ -100,11 +92,10 @@ class IgnoredArguments : public testing::TestWithParam<Ignored> {};
 TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
 {
     Server server;
-    Viewer viewer(server, GetParam().args);
+    Viewer viewer(server, {GetParam().args});
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
 
-    const Verdict verdict = waitForFrame(server.display(), viewer.window(), View{}, testName());
-    EXPECT_TRUE(verdict.matches) << verdict.report;
+    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
     EXPECT_EQ(viewer.output(), "");
 }
@@ -136,10 +127,9 @@ class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
 TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 {
     Server server;
-    Viewer viewer(server, GetParam().args);
+    Viewer viewer(server, {GetParam().args});
 
-    const ExitStatus status = viewer.wait();
-    EXPECT_TRUE(status.exited && status.code == 1) << status.describe();
+    EXPECT_TRUE(endedWith(viewer, 1));
     EXPECT_NE(viewer.errors().find(GetParam().message), std::string::npos) << viewer.errors();
     EXPECT_EQ(viewer.output(), "");
 }

@@ -8,8 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "harness.h"
-#include "oracle.h"
+#include "checks.h"
 
 using namespace harness;
 namespace fs = std::filesystem;
@@ -18,15 +17,20 @@ using testing::HasSubstr;
 namespace {
 
 // Runs a command to its end; its standard output, or "" if it failed.
-std::string run(const std::vector<std::string> &argv, const fs::path &scratch)
+std::string run(const std::vector<std::string> &argv)
 {
-    const fs::path out = scratch / "command.out";
-    Child command(argv, {}, out.string(), (scratch / "command.err").string());
-    const ExitStatus status = command.wait(milliseconds(60000));
-    if (!status.exited || status.code != 0)
-        return "";
-    std::ifstream in(out);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string output;
+    const ExitStatus status = runCommand(argv, &output);
+    return status.exited && status.code == 0 ? output : "";
+}
+
+// The Debian architecture this machine builds for, as dpkg names it.
+std::string architecture()
+{
+    std::string name = run({"dpkg", "--print-architecture"});
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
 }
 
 class Package : public testing::Test {
@@ -39,13 +43,13 @@ class Package : public testing::Test {
             if (entry.path().extension() == ".deb")
                 deb = entry.path();
         if (!deb.empty())
-            run({"dpkg-deb", "-x", deb.string(), root().string()}, scratch->path());
+            run({"dpkg-deb", "-x", deb.string(), root().string()});
     }
     static void TearDownTestSuite() { scratch.reset(); }
     static fs::path root() { return scratch->path() / "root"; }
     std::string field(const std::string &name)
     {
-        return run({"dpkg-deb", "-f", deb.string(), name}, scratch->path());
+        return run({"dpkg-deb", "-f", deb.string(), name});
     }
 
     static inline std::unique_ptr<TempDir> scratch;
@@ -57,7 +61,10 @@ class Package : public testing::Test {
 TEST_F(Package, IsNamedForItsVersionAndArchitecture)
 {
     ASSERT_FALSE(deb.empty()) << "no package in " << ORVEX_PACKAGE_DIR;
-    EXPECT_EQ(deb.filename().string(), "orvex_" ORVEX_VERSION "_amd64.deb");
+    const std::string arch = architecture();
+    ASSERT_FALSE(arch.empty()) << "dpkg names no architecture";
+    EXPECT_EQ(deb.filename().string(), "orvex_" ORVEX_VERSION "_" + arch + ".deb");
+    EXPECT_EQ(field("Architecture"), arch + "\n");
 }
 
 TEST_F(Package, DeclaresItsLibrariesMaintainerAndSection)
@@ -89,8 +96,8 @@ TEST_F(Package, NamesItsLicenceAndThisVersionInItsChangelogAndMetadata)
                                           "copyright-format/1.0/\n"));
     EXPECT_THAT(text, HasSubstr("\nLicense: Expat\n"));
 
-    const std::string changelog = run(
-        {"gzip", "-dc", (root() / "usr/share/doc/orvex/changelog.gz").string()}, scratch->path());
+    const std::string changelog =
+        run({"gzip", "-dc", (root() / "usr/share/doc/orvex/changelog.gz").string()});
     EXPECT_THAT(changelog, testing::StartsWith("orvex (" ORVEX_VERSION ") "));
 
     std::ifstream metainfo(root() / "usr/share/metainfo/" ORVEX_APP_ID ".metainfo.xml");
@@ -102,13 +109,9 @@ TEST_F(Package, NamesItsLicenceAndThisVersionInItsChangelogAndMetadata)
 TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)
 {
     Server server;
-    Viewer viewer(server, {}, {}, (root() / "usr/bin/orvex").string());
+    Viewer viewer(server, {{}, {}, (root() / "usr/bin/orvex").string()});
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
 
-    const Verdict verdict =
-        waitForFrame(server.display(), viewer.window(), View{}, "Package.FirstFrame");
-    EXPECT_TRUE(verdict.matches) << verdict.report;
-    viewer.close();
-    const ExitStatus status = viewer.wait();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
+    EXPECT_TRUE(closesCleanly(viewer));
 }

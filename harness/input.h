@@ -1,0 +1,41 @@
+#pragma once
+
+// Pointer input for the viewer's window: the interface every kind of input
+// serves, and the one that goes through XTest.
+
+#include <X11/Xlib.h>
+
+namespace harness {
+
+// Where pointer events go, positions in the window's coordinates and X's
+// button numbers (1 left, 2 middle, 3 right, 4 and 5 the wheel).
+class PointerInput {
+  public:
+    virtual ~PointerInput() = default;
+    virtual void moveTo(int x, int y) = 0; // may lie outside the window
+    virtual void press(unsigned button) = 0;
+    virtual void release(unsigned button) = 0;
+    virtual void flush() = 0;
+    virtual void sync() = 0; // waits until the server has taken everything sent
+    // After the window moved on the screen, so that positions stay the window's.
+    virtual void locate() {}
+};
+
+// Pointer input through XTest, as if from the server's own mouse.
+class Pointer : public PointerInput {
+  public:
+    Pointer(Display *display, Window window);
+    void locate() override;
+    void moveTo(int x, int y) override;
+    void press(unsigned button) override;
+    void release(unsigned button) override;
+    void flush() override;
+    void sync() override;
+
+  private:
+    Display *display_;
+    Window window_;
+    int rootX_ = 0, rootY_ = 0;
+};
+
+} // namespace harness

@@ -1,0 +1,98 @@
+// Runs a command as a child subreaper, so that whatever it starts and leaves
+// running comes back to this process, and nothing else on the machine does.
+// When the command ends, lists what is left, ends it, and exits with the
+// command's status, or 1 when anything was left.
+// Usage: orvex-leftovers COMMAND [ARGUMENT...]
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+using namespace harness;
+
+namespace {
+
+// Our children still running: orphans of the command, re-parented here.
+std::vector<pid_t> orphans()
+{
+    std::vector<pid_t> found;
+    for (const ProcessStat &process : allProcesses())
+        if (process.parent == getpid() && process.alive())
+            found.push_back(process.pid);
+    return found;
+}
+
+std::string commandLine(pid_t pid)
+{
+    std::string text = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char &c : text)
+        if (c == '\0')
+            c = ' ';
+    return text;
+}
+
+void reapAll()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s COMMAND [ARGUMENT...]\n", argv[0]);
+        return 2;
+    }
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        std::perror("cannot become a child subreaper");
+        return 2;
+    }
+    const pid_t command = fork();
+    if (command < 0) {
+        std::perror("fork");
+        return 2;
+    }
+    if (command == 0) {
+        execvp(argv[1], argv + 1);
+        std::perror(argv[1]);
+        _exit(127);
+    }
+    // The terminal's Ctrl+C reaches the command too; this waits for it.
+    signal(SIGINT, SIG_IGN);
+    int raw = 0;
+    while (waitpid(command, &raw, 0) < 0 && errno == EINTR) {
+    }
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+
+    reapAll();
+    std::vector<pid_t> left = orphans();
+    if (left.empty())
+        return status;
+    std::fprintf(stderr, "FAILED: processes left behind by %s:\n", argv[1]);
+    // Ending one may hand us its own children in turn: until none is left.
+    for (int round = 0; round < 50 && !left.empty(); ++round) {
+        for (pid_t pid : left) {
+            std::fprintf(stderr, "  %d %s\n", pid, commandLine(pid).c_str());
+            signalProcess(pid, SIGKILL);
+        }
+        waitUntil([&] {
+            reapAll();
+            for (pid_t pid : left)
+                if (!gone(pid))
+                    return false;
+            return true;
+        });
+        left = orphans();
+    }
+    return status != 0 ? status : 1;
+}

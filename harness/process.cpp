@@ -1,0 +1,269 @@
+// Child processes for the harness: starting, waiting, ending, and /proc.
+
+#include "process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char **environ;
+
+namespace harness {
+
+namespace {
+
+std::string nameOf(const std::string &entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()> &test, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!test()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
+}
+
+std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<ProcessStat> processStat(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return std::nullopt;
+    // After the parenthesised name, which may hold anything: state, parent, group.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    ProcessStat process;
+    process.pid = pid;
+    if (!(fields >> process.state >> process.parent >> process.group))
+        return std::nullopt;
+    return process;
+}
+
+std::vector<ProcessStat> allProcesses()
+{
+    std::vector<ProcessStat> all;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (auto process = processStat(std::stoi(name)))
+            all.push_back(*process);
+    }
+    return all;
+}
+
+std::string commandName(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+bool gone(pid_t pid)
+{
+    const auto process = processStat(pid);
+    return !process || !process->alive();
+}
+
+bool signalProcess(pid_t pid, int signal)
+{
+    if (pid == 0 || pid == -1)
+        return false;
+    return ::kill(pid, signal) == 0;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder: " + std::string(strerror(errno)));
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ExitStatus::describe() const
+{
+    if (timedOut)
+        return "still running";
+    if (exited)
+        return "exit status " + std::to_string(code);
+    return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+Child::Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+             const std::string &outPath, const std::string &errPath, int keepFd)
+{
+    // Everything the child needs is built before fork: after it, only
+    // async-signal-safe calls.
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        bool replaced = false;
+        for (const std::string &mine : env)
+            replaced = replaced || nameOf(mine) == nameOf(*entry);
+        if (!replaced)
+            environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char *> args, envp;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string &e : environment)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const bool sameFile = outPath == errPath; // a log for both, written in order
+
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed: " + std::string(strerror(errno)));
+    if (pid_ == 0) {
+        // Die with the test process, however it ends, and lead a group
+        // that whatever this starts in turn belongs to.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);
+        if (getppid() != parent)
+            _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = sameFile ? dup(out) : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (keepFd >= 0)
+            dup2(keepFd, 3);
+        close_range(keepFd >= 0 ? 4 : 3, ~0U, 0);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+}
+
+// Kills the whole group, the child's own children included, and reaps the child.
+void Child::end()
+{
+    if (pid_ <= 0)
+        return;
+    signalProcess(-pid_, SIGKILL);
+    if (!status_)
+        reap(true);
+}
+
+Child::~Child()
+{
+    end();
+}
+
+Child::Child(Child &&other) noexcept : pid_(other.pid_), status_(other.status_)
+{
+    other.pid_ = -1;
+}
+
+Child &Child::operator=(Child &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        pid_ = other.pid_;
+        status_ = other.status_;
+        other.pid_ = -1;
+    }
+    return *this;
+}
+
+std::optional<ExitStatus> Child::reap(bool block)
+{
+    if (status_ || pid_ <= 0)
+        return status_;
+    int raw = 0;
+    pid_t got;
+    do
+        got = waitpid(pid_, &raw, block ? 0 : WNOHANG);
+    while (got < 0 && errno == EINTR);
+    if (got != pid_)
+        return std::nullopt;
+    ExitStatus status;
+    status.exited = WIFEXITED(raw);
+    status.code = status.exited ? WEXITSTATUS(raw) : -1;
+    status.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    status_ = status;
+    return status_;
+}
+
+ExitStatus Child::wait(milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (auto status = reap(false))
+            return *status;
+        if (Clock::now() >= deadline) {
+            ExitStatus pending;
+            pending.timedOut = true;
+            return pending;
+        }
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+}
+
+void Child::kill(int signal)
+{
+    if (running())
+        signalProcess(pid_, signal);
+}
+
+std::vector<pid_t> Child::group() const
+{
+    std::vector<pid_t> members;
+    if (pid_ <= 0)
+        return members;
+    for (const ProcessStat &process : allProcesses())
+        if (process.group == pid_ && process.alive())
+            members.push_back(process.pid);
+    return members;
+}
+
+ExitStatus runCommand(const std::vector<std::string> &argv, std::string *output,
+                      std::string *errors, milliseconds timeout)
+{
+    TempDir scratch;
+    const auto out = scratch.path() / "out", err = scratch.path() / "err";
+    Child command(argv, {}, out.string(), err.string());
+    const ExitStatus status = command.wait(timeout);
+    if (output)
+        *output = readFile(out);
+    if (errors)
+        *errors = readFile(err);
+    return status;
+}
+
+} // namespace harness

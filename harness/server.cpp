@@ -1,0 +1,380 @@
+// The private display servers, one table entry per kind of display.
+
+#include "server.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "windows.h"
+
+namespace harness {
+
+namespace {
+
+// A window can vanish between two requests; that is an answer, not a reason
+// for Xlib's default handler to end the test process.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// Starts an X server given "-displayfd 3" and waits until it writes its
+// display number there, which it does once it accepts connections.
+std::string startXServer(Child &server, const std::vector<std::string> &argv,
+                         const std::vector<std::string> &env, const std::string &log)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    server = Child(argv, env, log, log, fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + milliseconds(30000);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd ready{fds[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[32];
+        ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        number.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        throw std::runtime_error(argv[0] + " did not start: " + readFile(log));
+    return ":" + number.substr(0, number.find('\n'));
+}
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// An Xvfb on a free display, no TCP.
+std::vector<std::string> xvfb(int width, int height, int depth)
+{
+    return {"Xvfb",     "-displayfd", "3",
+            "-noreset", "-nolisten",  "tcp",
+            "-screen",  "0",          sizeText(width, height) + "x" + std::to_string(depth)};
+}
+
+StartedDisplay startXvfb(const std::filesystem::path &dir, int width, int height)
+{
+    StartedDisplay started;
+    started.name =
+        startXServer(started.server, xvfb(width, height, 24), {}, (dir / "server.log").string());
+    return started;
+}
+
+StartedDisplay startXvfb16(const std::filesystem::path &dir, int width, int height)
+{
+    StartedDisplay started;
+    started.name =
+        startXServer(started.server, xvfb(width, height, 16), {}, (dir / "server.log").string());
+    return started;
+}
+
+std::string vncSocketIn(const std::filesystem::path &dir)
+{
+    return (dir / "vnc.socket").string();
+}
+
+StartedDisplay startXvnc(const std::filesystem::path &dir, int width, int height)
+{
+    // No TCP at all: viewers reach it only through a socket only we may open.
+    StartedDisplay started;
+    started.name =
+        startXServer(started.server,
+                     {"Xvnc", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-geometry",
+                      sizeText(width, height), "-depth", "24", "-rfbport", "-1", "-rfbunixpath",
+                      vncSocketIn(dir), "-rfbunixmode", "0600", "-SecurityTypes", "None"},
+                     {}, (dir / "server.log").string());
+    return started;
+}
+
+StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int height)
+{
+    StartedDisplay started;
+    const std::string host =
+        startXServer(started.host, xvfb(width, height, 24), {}, (dir / "host.log").string());
+    started.name = startXServer(started.server,
+                                {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
+                                 "-screen", sizeText(width, height)},
+                                {"DISPLAY=" + host}, (dir / "server.log").string());
+    return started;
+}
+
+// The line "xserver listening on display :N" in the compositor's log: the X
+// display it made for XWayland, which it starts on the first connection.
+std::string waitForXWaylandDisplay(const Child &compositor, const std::filesystem::path &log)
+{
+    const std::string marker = "xserver listening on display ";
+    std::string found;
+    waitUntil(
+        [&] {
+            const std::string text = readFile(log);
+            const size_t at = text.find(marker);
+            const size_t end = at == std::string::npos ? at : text.find('\n', at);
+            if (end != std::string::npos)
+                found = text.substr(at + marker.size(), end - at - marker.size());
+            return !found.empty() || !compositor.running();
+        },
+        milliseconds(30000));
+    if (found.empty())
+        throw std::runtime_error("the compositor made no X display: " + readFile(log));
+    return found;
+}
+
+StartedDisplay startWeston(const std::filesystem::path &dir, int width, int height)
+{
+    // The compositor keeps its sockets in a runtime folder of its own.
+    const std::filesystem::path runtime = dir / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::filesystem::path log = dir / "weston.log";
+    StartedDisplay started;
+    started.host =
+        Child({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=wayland-orvex",
+               "--idle-time=0", "--width=" + std::to_string(width),
+               "--height=" + std::to_string(height), "--log=" + log.string()},
+              {"XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY="},
+              (dir / "server.log").string(), (dir / "server.log").string());
+    started.name = waitForXWaylandDisplay(started.host, log);
+    return started;
+}
+
+// Opens a connection, trying until the server answers or the time runs out.
+Display *connect(const std::string &name, milliseconds timeout)
+{
+    Display *display = nullptr;
+    waitUntil([&] { return (display = XOpenDisplay(name.c_str())) != nullptr; }, timeout);
+    if (!display)
+        throw std::runtime_error("cannot connect to " + name);
+    return display;
+}
+
+// Whether a window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
+bool managed(Display *display)
+{
+    return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+               .size() == 1;
+}
+
+// A server killed outright leaves its socket behind, and a compositor its
+// lock file too: removed here once nothing holds them.
+void removeStaleFiles(const std::string &name)
+{
+    const std::string number = name.substr(1);
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    std::error_code ignored;
+
+    std::ifstream in(lock);
+    pid_t owner = 0;
+    if (in >> owner && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+        std::filesystem::remove(lock, ignored);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return;
+    if (connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED)
+        std::filesystem::remove(socketPath, ignored);
+    close(probe);
+}
+
+} // namespace
+
+const std::vector<DisplayKindInfo> &displayKinds()
+{
+    static const std::vector<DisplayKindInfo> kinds = {
+        {DisplayKind::Xvfb, "Xvfb", startXvfb, false, false, false, {}},
+        {DisplayKind::WindowManager, "WindowManager", startXvfb, false, false, true, {}},
+        // An X client, not a Wayland one; the compositor frames and places
+        // the window once it has drawn.
+        {DisplayKind::XWayland, "XWayland", startWeston, true, true, false, {"WAYLAND_DISPLAY="}},
+        {DisplayKind::Vnc, "Vnc", startXvnc, false, false, false, {}},
+        {DisplayKind::Nested, "Nested", startXephyr, false, false, false, {}},
+        {DisplayKind::Depth16, "Depth16", startXvfb16, false, false, false, {}},
+        {DisplayKind::Softpipe,
+         "Softpipe",
+         startXvfb,
+         false,
+         false,
+         false,
+         {"GALLIUM_DRIVER=softpipe"}},
+    };
+    return kinds;
+}
+
+const DisplayKindInfo &describe(DisplayKind kind)
+{
+    for (const DisplayKindInfo &info : displayKinds())
+        if (info.kind == kind)
+            return info;
+    throw std::logic_error("a display kind with no table entry");
+}
+
+const char *kindName(DisplayKind kind)
+{
+    return describe(kind).name;
+}
+
+Server::Server(DisplayKind kind, int width, int height) : kind_(describe(kind))
+{
+    XSetErrorHandler(ignoreXError);
+    started_ = kind_.start(dir_.path(), width, height);
+    display_ = connect(name(), milliseconds(30000));
+    if (kind_.windowManager)
+        startWindowManager();
+}
+
+// Closes our connection, before the servers go.
+void Server::disconnect()
+{
+    if (display_)
+        XCloseDisplay(display_);
+    display_ = nullptr;
+}
+
+Server::~Server()
+{
+    disconnect();
+    manager_ = Child();
+    for (Child *child : {&started_.server, &started_.host}) {
+        if (child->running()) {
+            child->kill(SIGTERM);
+            if (child->wait(milliseconds(5000)).timedOut)
+                child->kill(SIGKILL);
+        }
+        *child = Child(); // and whatever it started
+    }
+    removeStaleFiles(name());
+}
+
+pid_t Server::pid() const
+{
+    if (started_.server.pid() > 0)
+        return started_.server.pid();
+    // Started by the host (XWayland by the compositor): in the host's group.
+    for (pid_t member : started_.host.group())
+        if (member != started_.host.pid() && commandName(member).rfind("X", 0) == 0)
+            return member;
+    return 0;
+}
+
+std::vector<std::string> Server::clientEnvironment() const
+{
+    std::vector<std::string> env{"DISPLAY=" + name()};
+    env.insert(env.end(), kind_.clientEnvironment.begin(), kind_.clientEnvironment.end());
+    return env;
+}
+
+void Server::crash()
+{
+    const pid_t server = pid();
+    disconnect();
+    if (started_.server.running()) {
+        started_.server.kill(SIGKILL);
+        started_.server.wait(milliseconds(5000));
+    } else if (server > 0 && signalProcess(server, SIGKILL)) {
+        waitUntil([&] { return gone(server); });
+    }
+}
+
+void Server::crashHost()
+{
+    disconnect();
+    started_.host.kill(SIGKILL);
+    started_.host.wait(milliseconds(5000));
+}
+
+std::vector<pid_t> Server::processes() const
+{
+    std::vector<pid_t> all;
+    for (const Child *child : {&started_.host, &started_.server, &manager_}) {
+        const std::vector<pid_t> group = child->group();
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
+
+void Server::killWindowManager()
+{
+    manager_.kill(SIGKILL);
+    manager_.wait(milliseconds(5000));
+    manager_ = Child();
+}
+
+void Server::startWindowManager()
+{
+    // A configuration folder of its own, so that the user's settings stay out.
+    const std::filesystem::path config = dir_.path() / "config";
+    std::filesystem::create_directories(config);
+    const std::string log = (dir_.path() / "openbox.log").string();
+    manager_ = Child({"openbox", "--sm-disable"},
+                     {"DISPLAY=" + name(), "XDG_CONFIG_HOME=" + config.string(),
+                      "XDG_CACHE_HOME=" + config.string()},
+                     log, log);
+    if (!waitUntil([&] { return managed(display_) || !manager_.running(); }, milliseconds(30000)) ||
+        !managed(display_))
+        throw std::runtime_error("openbox did not start: " + readFile(log));
+}
+
+bool Server::settle(Window window) const
+{
+    if (!kind_.placesLate)
+        return true;
+    // weston frames the window, creates the frame at the screen's origin
+    // and moves it where the shell places it, at a frame after the first:
+    // the frame's ConfigureNotify says when.
+    Window frame = 0;
+    if (!waitUntil([&] { return (frame = frameOf(display_, window)) != window && frame; }))
+        return false;
+    XSelectInput(display_, frame, StructureNotifyMask);
+    XSync(display_, False);
+    XWindowAttributes attributes;
+    bool placed = XGetWindowAttributes(display_, frame, &attributes) &&
+                  (attributes.x != 0 || attributes.y != 0);
+    if (!placed) {
+        // Asks for the frame after the first.
+        XEvent expose{};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = window;
+        expose.xexpose.width = attributes.width;
+        expose.xexpose.height = attributes.height;
+        XSendEvent(display_, window, False, ExposureMask, &expose);
+        XFlush(display_);
+        placed = waitUntil(
+            [&] {
+                XEvent event;
+                return XCheckTypedWindowEvent(display_, frame, ConfigureNotify, &event) == True;
+            },
+            milliseconds(30000));
+    }
+    XSelectInput(display_, frame, NoEventMask);
+    XSync(display_, True);
+    return placed;
+}
+
+std::string Server::vncSocket() const
+{
+    return vncSocketIn(dir_.path());
+}
+
+} // namespace harness

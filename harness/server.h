@@ -1,0 +1,103 @@
+#pragma once
+
+// The private display servers the viewer runs on: one table entry per kind
+// of display, and a Server that starts one kind and ends it on every path out.
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace harness {
+
+// The kinds of display the viewer is tried on. Each is a private server on a
+// free display (-displayfd), reached through a Unix socket only.
+enum class DisplayKind {
+    Xvfb,          // a bare virtual X server, no window manager
+    WindowManager, // Xvfb with openbox, a real click-to-focus window manager
+    XWayland,      // weston's headless compositor, the viewer through XWayland
+    Vnc,           // TigerVNC's Xvnc, its RFB clients on a Unix socket
+    Nested,        // Xephyr showing its screen in a window of an Xvfb
+    Depth16,       // Xvfb at 16 bits per pixel
+    Softpipe,      // Xvfb, the viewer drawing with Mesa's softpipe rasteriser
+};
+
+// The processes a kind of display runs on, once started.
+struct StartedDisplay {
+    Child host;       // what the display lives in: the compositor, or Xephyr's host X server
+    Child server;     // the X server the viewer talks to, unless the host started it
+    std::string name; // ":N", the display the viewer uses
+};
+
+// Everything that sets one kind of display apart, in one place.
+struct DisplayKindInfo {
+    DisplayKind kind;
+    const char *name;
+    // Starts the servers; their logs and sockets go in `dir`.
+    StartedDisplay (*start)(const std::filesystem::path &dir, int width, int height);
+    // The root window shows nothing (XWayland): pixels are read from the window.
+    bool rootless;
+    // The compositor places a new window only after its first frames.
+    bool placesLate;
+    // A window manager (openbox) manages the screen.
+    bool windowManager;
+    // What the viewer's environment holds besides DISPLAY.
+    std::vector<std::string> clientEnvironment;
+};
+
+// Every kind, in the order of the enum.
+const std::vector<DisplayKindInfo> &displayKinds();
+const DisplayKindInfo &describe(DisplayKind kind);
+const char *kindName(DisplayKind kind);
+
+// A private display of one kind, with our own connection to it. Everything it
+// starts is ended when it goes, on every path out.
+class Server {
+  public:
+    explicit Server(DisplayKind kind = DisplayKind::Xvfb, int width = 1280, int height = 1024);
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    const DisplayKindInfo &kind() const { return kind_; }
+    const std::string &name() const { return started_.name; }
+    Display *display() const { return display_; }
+    // The X server the viewer talks to; 0 if it cannot be found.
+    pid_t pid() const;
+    // What a program needs in its environment to use this display.
+    std::vector<std::string> clientEnvironment() const;
+
+    // Ends the X server at once, as a crash would.
+    void crash();
+    // Ends what the display lives in at once: the compositor under XWayland,
+    // the host X server under Xephyr.
+    void crashHost();
+    // Every process the server's start-up began that is still running.
+    std::vector<pid_t> processes() const;
+
+    // Ends the window manager at once, or starts a new one and waits until
+    // it manages the screen.
+    void killWindowManager();
+    void startWindowManager();
+
+    // Waits until the window is where it will stay. Where the compositor
+    // places windows late, it waits for the placement the compositor makes.
+    bool settle(Window window) const;
+
+    // Under DisplayKind::Vnc: where RFB clients connect.
+    std::string vncSocket() const;
+
+  private:
+    void disconnect();
+
+    const DisplayKindInfo &kind_;
+    TempDir dir_;
+    StartedDisplay started_;
+    Child manager_;
+    Display *display_ = nullptr;
+};
+
+} // namespace harness

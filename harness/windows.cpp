@@ -1,0 +1,101 @@
+// Looking at windows on an X display.
+
+#include "windows.h"
+
+#include <cstring>
+
+namespace harness {
+
+namespace {
+
+Window findTitledUnder(Display *display, Window under, const char *wanted)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        if (title(display, children[i]) == wanted)
+            found = children[i];
+        else
+            found = findTitledUnder(display, children[i], wanted);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+Window findTitled(Display *display, const char *wanted)
+{
+    return findTitledUnder(display, DefaultRootWindow(display), wanted);
+}
+
+Window frameOf(Display *display, Window window)
+{
+    for (;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+}
+
+std::vector<long> property(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actualType;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 16, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const long *items = reinterpret_cast<const long *>(data);
+        values.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+std::string title(Display *display, Window window)
+{
+    char *name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) && name) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+bool viewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+Placement placement(Display *display, Window window)
+{
+    Placement where;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return where;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &where.x, &where.y,
+                          &child);
+    where.width = attributes.width;
+    where.height = attributes.height;
+    return where;
+}
+
+} // namespace harness

@@ -1,0 +1,35 @@
+#pragma once
+
+// What every test judges the viewer by, as GoogleTest assertions that print
+// their own report: the test's name, a trace line by line, a clean close,
+// and a window's picture against the oracle.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+// The running test's name, fit for a file name.
+std::string testName();
+
+// The two traces are the same; otherwise the first line they disagree on.
+testing::AssertionResult sameLines(const std::vector<std::string> &actual,
+                                   const std::vector<std::string> &expected);
+
+// Closes the viewer as a window manager would; success when it exits with
+// status 0 and writes nothing on standard error.
+testing::AssertionResult closesCleanly(harness::Viewer &viewer);
+
+// The viewer ended by itself with this exit status.
+testing::AssertionResult endedWith(harness::Viewer &viewer, int code,
+                                   harness::milliseconds timeout = harness::milliseconds(10000));
+
+// The oracle's verdict, with its report and the pictures it wrote.
+testing::AssertionResult asAssertion(const harness::Verdict &verdict);
+
+// The window comes to show the view; `label` names the pictures written if not.
+testing::AssertionResult showsView(const harness::Server &server, Window window,
+                                   const harness::View &view, const std::string &label,
+                                   harness::Expect expect = harness::Expect::Cube);

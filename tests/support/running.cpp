@@ -1,0 +1,75 @@
+// A running viewer with a session, and the checks a gesture is judged by.
+
+#include "running.h"
+
+using namespace harness;
+
+Running::Running(const RunningOptions &options)
+    : server(options.kind),
+      viewer(server, ViewerOptions{options.args, {}, viewerBinary(), options.awaitLines}),
+      shown(viewer.waitFirstFrame()),
+      session(server, viewer.window(), options.awaitLines ? &viewer : nullptr)
+{
+}
+
+testing::AssertionResult Running::showsModel(const std::string &label, Expect expect)
+{
+    session.sync();
+    return showsView(server, viewer.window(), session.model.view, label, expect);
+}
+
+void Running::checkSteps(int every)
+{
+    every_ = every;
+    session.afterEachEvent([this](const Model &model) { checkStep(model); });
+}
+
+void Running::checkStep(const Model &model)
+{
+    if (!firstMismatch_.empty() || ++sinceCompared_ < every_)
+        return;
+    const Placement where = placement(server.display(), viewer.window());
+    if (!inView(model.view, where.width, where.height))
+        return;
+    sinceCompared_ = 0;
+    ++compared_;
+    const std::string label = testName() + "-event" + std::to_string(model.lines.size());
+    const Verdict verdict = waitForFrame(server, viewer.window(), model.view, label);
+    if (!verdict.matches)
+        firstMismatch_ = "after event " + std::to_string(model.lines.size()) + " (\"" +
+                         model.lines.back() + "\"): " + verdict.report;
+}
+
+testing::AssertionResult Running::stepsMatched() const
+{
+    if (!firstMismatch_.empty())
+        return testing::AssertionFailure() << firstMismatch_;
+    if (compared_ == 0)
+        return testing::AssertionFailure()
+               << "no step showed enough of the cube to compare: the gesture proves nothing";
+    return testing::AssertionSuccess() << compared_ << " pictures compared";
+}
+
+testing::AssertionResult Running::closesWithTheModelsTrace()
+{
+    if (testing::AssertionResult closed = closesCleanly(viewer); !closed)
+        return closed;
+    return sameLines(viewer.outputLines(), session.model.lines);
+}
+
+void playOrbitNotchAndPan(Session &s)
+{
+    s.moveTo(300, 200);
+    s.press(1);
+    s.moveTo(330, 180);
+    s.moveTo(370, 230);
+    s.release(1);
+    s.notch(4);
+    s.moveTo(200, 260);
+    s.press(1);
+    s.press(3);
+    s.moveTo(230, 240);
+    s.moveTo(250, 300);
+    s.release(3);
+    s.release(1);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// A viewer showing its first frame on a private display, with a session to
+// drive it, and the checks a gesture is judged by: the picture after its
+// steps, the trace, and a clean close.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "harness.h"
+
+struct RunningOptions {
+    std::vector<std::string> args;
+    harness::DisplayKind kind = harness::DisplayKind::Xvfb;
+    // The viewer's output line-buffered, each event waiting for its line.
+    bool awaitLines = false;
+};
+
+class Running {
+  public:
+    explicit Running(const RunningOptions &options = {});
+
+    // The window comes to show the model's view.
+    testing::AssertionResult showsModel(const std::string &label,
+                                        harness::Expect expect = harness::Expect::Cube);
+
+    // From here on, the picture is compared with the model's after each
+    // event the viewer sees, or at most every `every` events, wherever the
+    // cube is in view.
+    void checkSteps(int every = 1);
+    // Every step compared so far showed the model's picture, and at least one was.
+    testing::AssertionResult stepsMatched() const;
+
+    // The viewer closes cleanly, having written exactly the model's lines.
+    testing::AssertionResult closesWithTheModelsTrace();
+
+    harness::Server server;
+    harness::Viewer viewer;
+    bool shown;
+    harness::Session session;
+
+  private:
+    void checkStep(const harness::Model &model);
+
+    int every_ = 1;
+    int sinceCompared_ = 0;
+    int compared_ = 0;
+    std::string firstMismatch_;
+};
+
+// An orbit, a wheel notch in and a pan, each drag started inside the window.
+void playOrbitNotchAndPan(harness::Session &s);
