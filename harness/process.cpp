@@ -92,9 +92,12 @@ bool gone(pid_t pid)
 
 bool signalProcess(pid_t pid, int signal)
 {
-    if (pid == 0 || pid == -1)
-        return false;
-    return ::kill(pid, signal) == 0;
+    return pid > 0 && ::kill(pid, signal) == 0;
+}
+
+bool signalGroup(pid_t group, int signal)
+{
+    return group > 0 && killpg(group, signal) == 0;
 }
 
 TempDir::TempDir()
@@ -175,7 +178,7 @@ void Child::end()
 {
     if (pid_ <= 0)
         return;
-    signalProcess(-pid_, SIGKILL);
+    signalGroup(pid_, SIGKILL);
     if (!status_)
         reap(true);
 }

@@ -40,10 +40,11 @@ std::string commandName(pid_t pid);
 // Whether a process is gone: no such process, or only a zombie left.
 bool gone(pid_t pid);
 
-// Sends a signal to one process (pid > 0) or one process group (pid < 0,
-// the group -pid). Refuses 0 and -1, which would reach every process in the
-// caller's group or every process the user owns; whether it was sent.
+// Sends a signal to one process, or to every process of one group. Either
+// refuses an id of 0 or less, which kill() would take to mean the caller's
+// own group or every process the user owns; whether it was sent.
 bool signalProcess(pid_t pid, int signal);
+bool signalGroup(pid_t group, int signal);
 
 // A scratch folder removed with everything in it when it goes.
 class TempDir {

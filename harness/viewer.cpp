@@ -50,6 +50,7 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
                        return p[0] == 0 && p[1] == 0 && p[2] == 255;
                    },
                    std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
+    firstFrameAt_ = Clock::now();
     return shown && server_.settle(window_);
 }
 

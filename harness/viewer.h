@@ -38,6 +38,8 @@ class Viewer {
     // and stands where it will stay.
     bool waitFirstFrame(milliseconds timeout = milliseconds(10000));
     Window window() const { return window_; }
+    // When the first frame showed, before any wait for placement.
+    Clock::time_point firstFrameAt() const { return firstFrameAt_; }
 
     // Asks the viewer to close, as a window manager does (WM_DELETE_WINDOW).
     void close();
@@ -57,6 +59,7 @@ class Viewer {
     TempDir dir_;
     Child process_;
     Window window_ = 0;
+    Clock::time_point firstFrameAt_;
 };
 
 } // namespace harness

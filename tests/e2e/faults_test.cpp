@@ -80,7 +80,7 @@ TEST(Faults, CrashedViewerIsReportedAsAFailure)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    kill(viewer.pid(), SIGABRT);
+    ASSERT_TRUE(signalProcess(viewer.pid(), SIGABRT));
     const testing::AssertionResult closed = closesCleanly(viewer);
     EXPECT_FALSE(closed);
     EXPECT_THAT(closed.message(), HasSubstr("killed by signal 6"));
@@ -95,7 +95,7 @@ TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
         ASSERT_TRUE(viewer.waitFirstFrame());
         serverPid = server.pid(), viewerPid = viewer.pid();
 
-        kill(viewerPid, SIGSTOP);
+        ASSERT_TRUE(signalProcess(viewerPid, SIGSTOP));
         viewer.close();
         // Stopped, it cannot have ended, however long this waits.
         EXPECT_TRUE(viewer.wait(milliseconds(200)).timedOut);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,11 @@ testing::AssertionResult asAssertion(const harness::Verdict &verdict);
 testing::AssertionResult showsView(const harness::Server &server, Window window,
                                    const harness::View &view, const std::string &label,
                                    harness::Expect expect = harness::Expect::Cube);
+
+namespace harness {
+// Names a display kind in test output, as GoogleTest prints a parameter.
+inline void PrintTo(DisplayKind kind, std::ostream *out)
+{
+    *out << kindName(kind);
+}
+} // namespace harness

@@ -1,0 +1,228 @@
+// The viewer and the floor on one kind of display, each on its own server:
+// time to first frame, peak memory, idle CPU, input to picture, and a flood.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "bench.h"
+
+using namespace harness;
+
+namespace {
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A number from /proc/PID/status, such as VmHWM in KiB.
+double statusField(pid_t pid, const std::string &field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1));
+    return NAN;
+}
+
+// User and system CPU time of a process so far.
+double cpuMilliseconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) // state ... cmajflt: fields 3 to 13
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// One program running on its own display of the kind measured.
+struct Running {
+    explicit Running(DisplayKind kind) : server(std::make_unique<Server>(kind)) {}
+    std::unique_ptr<Server> server;
+    std::unique_ptr<Viewer> program;
+    std::unique_ptr<Pointer> pointer;
+    Image before; // the band as last seen
+    int motions = 0;
+
+    // A band across the cube's middle: an orbit always moves an edge there.
+    Image band() { return capture(*server, program->window(), 200, 80).image; }
+};
+
+// Starts the program and records its time to first frame and peak memory.
+bool start(const Subject &subject, Running &run, Figures &figures)
+{
+    const auto begun = Clock::now();
+    run.program = std::make_unique<Viewer>(*run.server, ViewerOptions{{}, {}, subject.binary});
+    if (!run.program->waitFirstFrame(milliseconds(30000)))
+        return false;
+    figures.firstFrameMs.push_back(
+        std::chrono::duration<double, std::milli>(run.program->firstFrameAt() - begun).count());
+    figures.peakMiB.push_back(statusField(run.program->pid(), "VmHWM") / 1024.0);
+    return true;
+}
+
+// One motion of a left drag, timed until the picture changes; the time, or
+// a negative number if the picture never changed.
+double timeOneMotion(Running &run)
+{
+    run.pointer->moveTo(run.motions++ % 2 ? 320 : 325, 240);
+    run.pointer->flush();
+    const auto sent = Clock::now();
+    for (;;) {
+        Image now = run.band();
+        if (now.rgb != run.before.rgb) {
+            const double taken = millisecondsSince(sent);
+            run.before = std::move(now);
+            return taken;
+        }
+        if (millisecondsSince(sent) > 5000)
+            return -1;
+        // Leaves the program and the server the CPU between looks.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// Presses the left button in the middle of the window, times the first
+// motion after it (a fresh process's second frame, which a user feels),
+// then warms the program up with a few untimed ones.
+bool beginDrag(Running &run, const Plan &plan, Figures &figures)
+{
+    run.pointer = std::make_unique<Pointer>(run.server->display(), run.program->window());
+    run.pointer->moveTo(320, 240);
+    run.pointer->press(1);
+    run.pointer->sync();
+    run.before = run.band();
+    const double first = timeOneMotion(run);
+    if (first < 0)
+        return false;
+    figures.firstMotionMs.push_back(first);
+    for (int i = 0; i < plan.warmUp; ++i)
+        if (timeOneMotion(run) < 0)
+            return false;
+    return true;
+}
+
+bool endDrag(Running &run)
+{
+    run.pointer->release(1);
+    run.program->close();
+    return !run.program->wait().timedOut;
+}
+
+// Frames the program reports having drawn on standard error.
+double framesReported(const std::string &errors)
+{
+    double frames = 0;
+    static const std::regex report("(?:freeglut: (\\d+) frames in)|(?:floor: (\\d+) frames)");
+    for (std::sregex_iterator it(errors.begin(), errors.end(), report), end; it != end; ++it)
+        frames += std::stod((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return frames;
+}
+
+// Many motions during a left drag, sent at once: the time until the last
+// picture shows, the frames drawn meanwhile, and the lines lost.
+bool flood(DisplayKind kind, const Subject &subject, const Plan &plan, Figures &figures)
+{
+    Server server(kind);
+    Viewer program(server, {{}, subject.floodEnv, subject.binary});
+    if (!program.waitFirstFrame(milliseconds(30000)))
+        return false;
+    Session session(server, program.window());
+    session.moveTo(320, 240);
+    session.press(1);
+    session.sync();
+    const auto start = Clock::now();
+    for (int i = 0; i < plan.floodMotions; ++i)
+        session.moveTo(100 + i % 401, 100 + (i / 401) % 300);
+    session.release(1);
+    session.sync();
+    if (!waitForFrame(server, program.window(), session.model.view, "bench-flood", Expect::Cube,
+                      milliseconds(120000))
+             .matches)
+        return false;
+    figures.drainMs.push_back(millisecondsSince(start));
+    program.close();
+    if (program.wait().timedOut)
+        return false;
+    const std::vector<std::string> lines = program.outputLines();
+    long lost = 0;
+    for (size_t i = 0; i < session.model.lines.size(); ++i)
+        lost += i >= lines.size() || lines[i] != session.model.lines[i];
+    figures.linesLost += lost;
+    figures.frames.push_back(framesReported(program.errors()) - 1); // less the first
+    return true;
+}
+
+// One round: both programs started, left idle, and timed motion by motion,
+// in `order`, so that neither always goes first.
+bool round(DisplayKind kind, const std::vector<Subject> &subjects, const Plan &plan,
+           const std::vector<size_t> &order, std::vector<Figures> &figures, std::string &failure)
+{
+    std::vector<Running> runs;
+    for (size_t s = 0; s < subjects.size(); ++s)
+        runs.emplace_back(kind);
+    for (size_t s : order)
+        if (!start(subjects[s], runs[s], figures[s]))
+            return failure = subjects[s].name + " showed no first frame", false;
+
+    std::vector<double> busyBefore;
+    for (Running &run : runs)
+        busyBefore.push_back(cpuMilliseconds(run.program->pid()));
+    std::this_thread::sleep_for(std::chrono::seconds(plan.idleSeconds));
+    for (size_t s = 0; s < runs.size(); ++s)
+        figures[s].idleCpuMs.push_back(cpuMilliseconds(runs[s].program->pid()) - busyBefore[s]);
+
+    for (size_t s : order)
+        if (!beginDrag(runs[s], plan, figures[s]))
+            return failure = subjects[s].name + " did not turn the cube", false;
+    for (int i = 0; i < plan.motions; ++i)
+        for (size_t s : order) {
+            const double taken = timeOneMotion(runs[s]);
+            if (taken < 0)
+                return failure = subjects[s].name + " did not turn the cube", false;
+            figures[s].latencyMs.push_back(taken);
+        }
+    for (size_t s : order)
+        if (!endDrag(runs[s]))
+            return failure = subjects[s].name + " did not close", false;
+
+    for (size_t s : order)
+        if (!flood(kind, subjects[s], plan, figures[s]))
+            return failure = subjects[s].name + " did not show the flood's last picture", false;
+    return true;
+}
+
+} // namespace
+
+bool measureOnDisplay(DisplayKind kind, const std::vector<Subject> &subjects, const Plan &plan,
+                      std::vector<Figures> &figures, std::string &failure)
+{
+    figures.assign(subjects.size(), Figures{});
+    std::vector<size_t> order(subjects.size());
+    for (size_t s = 0; s < order.size(); ++s)
+        order[s] = s;
+    for (int r = 0; r < plan.rounds; ++r) {
+        std::fprintf(stderr, "%s: round %d of %d\n", kindName(kind), r + 1, plan.rounds);
+        if (!round(kind, subjects, plan, order, figures, failure)) {
+            failure =
+                std::string(kindName(kind)) + ", round " + std::to_string(r + 1) + ": " + failure;
+            return false;
+        }
+        std::reverse(order.begin(), order.end());
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes a release of the source as it stands and checks it as a downloader
+# would: scripts/verify-release passes on it as made, fails once one byte of
+# the package changes, and fails when the package and its checksum are both
+# replaced by another's, naming the package each time.
+# Usage: release.sh SOURCE
+set -euo pipefail
+source_dir="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# A commit of the tree as it stands, uncommitted work included, made in a
+# scratch repository, since a release is made from a commit.
+mkdir "$work/source"
+tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude=./dist -cf - . |
+    tar -C "$work/source" -xf -
+export GIT_AUTHOR_DATE=@1781395200 GIT_COMMITTER_DATE=@1781395200
+git -C "$work/source" init -q
+git -C "$work/source" add -A
+git -C "$work/source" -c user.name=Tester -c user.email=tester@example.org commit -qm snapshot
+
+"$work/source/scripts/release" "$work/dist" >"$work/release.log" 2>&1 ||
+    { cat "$work/release.log"; echo "the release failed" >&2; exit 1; }
+deb="$(basename "$(echo "$work"/dist/*.deb)")"
+[ "$(cat "$work/dist/SOURCE_DATE_EPOCH")" = 1781395200 ] ||
+    { echo "the release does not record the commit's time" >&2; exit 1; }
+tar -xzOf "$work"/dist/orvex-*.tar.gz --wildcards '*/SOURCE_DATE_EPOCH' | grep -qx 1781395200 ||
+    { echo "the tarball does not record the commit's time" >&2; exit 1; }
+
+verify() {
+    "$work/source/scripts/verify-release" "$1" >"$work/verify.log" 2>&1
+}
+expect_refused() {
+    local what="$1" folder="$2"
+    if verify "$folder"; then
+        cat "$work/verify.log"
+        echo "verify-release passed $what" >&2
+        exit 1
+    fi
+    grep -q "$deb" "$work/verify.log" ||
+        { cat "$work/verify.log"; echo "verify-release did not name $deb" >&2; exit 1; }
+}
+
+verify "$work/dist" || { cat "$work/verify.log"; echo "a fresh release does not verify" >&2; exit 1; }
+
+# One byte of the package changed.
+cp -r "$work/dist" "$work/altered"
+size="$(stat -c %s "$work/altered/$deb")"
+printf '\x01' | dd of="$work/altered/$deb" bs=1 seek=$((size - 1)) conv=notrunc status=none
+cmp -s "$work/dist/$deb" "$work/altered/$deb" && { echo "the byte did not change" >&2; exit 1; }
+expect_refused "a package with one byte changed" "$work/altered"
+
+# The package and its checksum both replaced: only the rebuild can tell.
+sum="$(sha256sum "$work/altered/$deb" | cut -d' ' -f1)"
+sed -i "s/^[0-9a-f]*  $deb\$/$sum  $deb/" "$work/altered/SHA256SUMS"
+expect_refused "a package not built from the tarball" "$work/altered"
+grep -q "differs from the published one" "$work/verify.log" ||
+    { cat "$work/verify.log"; echo "the rebuild was not compared" >&2; exit 1; }
+echo "verify-release passes the release and refuses both altered ones."
