@@ -351,13 +351,16 @@ bool Server::settle(Window window) const
     XWindowAttributes attributes;
     bool placed = XGetWindowAttributes(display_, frame, &attributes) &&
                   (attributes.x != 0 || attributes.y != 0);
-    if (!placed) {
-        // Asks for the frame after the first.
+    // Asks for another frame until the compositor has placed the window:
+    // under load, a frame can come too early to count, so one is not enough.
+    const Placement area = placement(display_, window);
+    const auto deadline = Clock::now() + milliseconds(30000);
+    while (!placed && Clock::now() < deadline) {
         XEvent expose{};
         expose.xexpose.type = Expose;
         expose.xexpose.window = window;
-        expose.xexpose.width = attributes.width;
-        expose.xexpose.height = attributes.height;
+        expose.xexpose.width = area.width;
+        expose.xexpose.height = area.height;
         XSendEvent(display_, window, False, ExposureMask, &expose);
         XFlush(display_);
         placed = waitUntil(
@@ -365,7 +368,7 @@ bool Server::settle(Window window) const
                 XEvent event;
                 return XCheckTypedWindowEvent(display_, frame, ConfigureNotify, &event) == True;
             },
-            milliseconds(30000));
+            milliseconds(1000));
     }
     XSelectInput(display_, frame, NoEventMask);
     XSync(display_, True);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -111,8 +112,15 @@ std::vector<unsigned> seeds()
     std::vector<unsigned> chosen;
     if (const char *list = std::getenv("ORVEX_SEEDS")) {
         std::istringstream in(list);
-        for (std::string seed; std::getline(in, seed, ',');)
+        for (std::string seed; std::getline(in, seed, ',');) {
+            if (seed.empty() || seed.find_first_not_of("0123456789") != std::string::npos ||
+                seed.size() > 9) {
+                std::fprintf(stderr, "ORVEX_SEEDS is \"%s\": give numbers with commas, as 7,42\n",
+                             list);
+                std::exit(2);
+            }
             chosen.push_back(static_cast<unsigned>(std::stoul(seed)));
+        }
     }
     if (chosen.empty())
         chosen = {1, 2, 3};
