@@ -173,7 +173,9 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
     }
 }
 
-// Kills the whole group, the child's own children included, and reaps the child.
+// Kills the whole group, the child's own children included, reaps the child,
+// and waits until the rest of the group is gone too, so that what they held
+// (an X server's socket, say) is free once this returns.
 void Child::end()
 {
     if (pid_ <= 0)
@@ -181,6 +183,7 @@ void Child::end()
     signalGroup(pid_, SIGKILL);
     if (!status_)
         reap(true);
+    waitUntil([&] { return group().empty(); }, milliseconds(5000));
 }
 
 Child::~Child()

@@ -107,12 +107,12 @@ StartedDisplay startXvnc(const std::filesystem::path &dir, int width, int height
 StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int height)
 {
     StartedDisplay started;
-    const std::string host =
+    started.hostName =
         startXServer(started.host, xvfb(width, height, 24), {}, (dir / "host.log").string());
     started.name = startXServer(started.server,
                                 {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
                                  "-screen", sizeText(width, height)},
-                                {"DISPLAY=" + host}, (dir / "server.log").string());
+                                {"DISPLAY=" + started.hostName}, (dir / "server.log").string());
     return started;
 }
 
@@ -178,27 +178,33 @@ void removeStaleFiles(const std::string &name)
 {
     const std::string number = name.substr(1);
     const std::string lock = "/tmp/.X" + number + "-lock";
-    const std::string socketPath = "/tmp/.X11-unix/X" + number;
     std::error_code ignored;
 
     std::ifstream in(lock);
     pid_t owner = 0;
     if (in >> owner && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
         std::filesystem::remove(lock, ignored);
+    if (socketLeftBehind(name))
+        std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+}
 
+} // namespace
+
+bool socketLeftBehind(const std::string &name)
+{
+    const std::string socketPath = "/tmp/.X11-unix/X" + name.substr(1);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0)
-        return;
-    if (connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 &&
-        errno == ECONNREFUSED)
-        std::filesystem::remove(socketPath, ignored);
+        return false;
+    const bool refused =
+        connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED;
     close(probe);
+    return refused;
 }
-
-} // namespace
 
 const std::vector<DisplayKindInfo> &displayKinds()
 {
@@ -264,7 +270,9 @@ Server::~Server()
         }
         *child = Child(); // and whatever it started
     }
-    removeStaleFiles(name());
+    for (const std::string &display : {started_.name, started_.hostName})
+        if (!display.empty())
+            removeStaleFiles(display);
 }
 
 pid_t Server::pid() const

@@ -27,9 +27,10 @@ enum class DisplayKind {
 
 // The processes a kind of display runs on, once started.
 struct StartedDisplay {
-    Child host;       // what the display lives in: the compositor, or Xephyr's host X server
-    Child server;     // the X server the viewer talks to, unless the host started it
-    std::string name; // ":N", the display the viewer uses
+    Child host;           // what the display lives in: the compositor, or Xephyr's host X server
+    Child server;         // the X server the viewer talks to, unless the host started it
+    std::string name;     // ":N", the display the viewer uses
+    std::string hostName; // the host's own X display, if it has one
 };
 
 // Everything that sets one kind of display apart, in one place.
@@ -53,6 +54,10 @@ const std::vector<DisplayKindInfo> &displayKinds();
 const DisplayKindInfo &describe(DisplayKind kind);
 const char *kindName(DisplayKind kind);
 
+// Whether a display's socket is there with nothing listening on it, as a
+// server killed outright leaves it.
+bool socketLeftBehind(const std::string &name);
+
 // A private display of one kind, with our own connection to it. Everything it
 // starts is ended when it goes, on every path out.
 class Server {
@@ -64,6 +69,8 @@ class Server {
 
     const DisplayKindInfo &kind() const { return kind_; }
     const std::string &name() const { return started_.name; }
+    // The display of the X server this one shows in (Xephyr's host), if any.
+    const std::string &hostName() const { return started_.hostName; }
     Display *display() const { return display_; }
     // The X server the viewer talks to; 0 if it cannot be found.
     pid_t pid() const;

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "running.h"
 
 using namespace harness;
@@ -66,17 +68,24 @@ class HostDies : public testing::TestWithParam<DisplayKind> {};
 // killed: the viewer's display goes with it.
 TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
 {
-    Running run({{}, GetParam(), true});
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
-    const std::vector<pid_t> started = run.server.processes();
+    std::optional<Running> run(std::in_place, RunningOptions{{}, GetParam(), true});
+    ASSERT_TRUE(run->shown) << run->viewer.errors();
+    const std::vector<pid_t> started = run->server.processes();
     ASSERT_GE(started.size(), 2u) << "the host and its X server should both be running";
-    const std::string display = run.server.name();
+    std::vector<std::string> displays{run->server.name()};
+    if (!run->server.hostName().empty())
+        displays.push_back(run->server.hostName());
 
-    run.server.crashHost();
-    EXPECT_TRUE(endedWith(run.viewer, 1));
-    EXPECT_THAT(run.viewer.errors(), testing::HasSubstr(display));
+    run->server.crashHost();
+    EXPECT_TRUE(endedWith(run->viewer, 1));
+    EXPECT_THAT(run->viewer.errors(), testing::HasSubstr(displays.front()));
+    run.reset();
     for (pid_t pid : started)
-        EXPECT_TRUE(waitUntil([&] { return gone(pid); })) << "process " << pid << " is left";
+        EXPECT_TRUE(gone(pid)) << "process " << pid << " is left";
+    // Killed outright, a server leaves its socket: other programs that look
+    // for a free display would trip over it.
+    for (const std::string &display : displays)
+        EXPECT_FALSE(socketLeftBehind(display)) << "the socket of " << display << " is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, HostDies,
