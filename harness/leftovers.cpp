@@ -79,19 +79,26 @@ int main(int argc, char **argv)
     if (left.empty())
         return status;
     std::fprintf(stderr, "FAILED: processes left behind by %s:\n", argv[1]);
-    // Ending one may hand us its own children in turn: until none is left.
+    for (pid_t pid : left)
+        std::fprintf(stderr, "  %d %s\n", pid, commandLine(pid).c_str());
+    // Asked to end first, so that a server removes its socket and lock file
+    // as it goes; ending one may hand us its own children in turn.
     for (int round = 0; round < 50 && !left.empty(); ++round) {
-        for (pid_t pid : left) {
-            std::fprintf(stderr, "  %d %s\n", pid, commandLine(pid).c_str());
-            signalProcess(pid, SIGKILL);
-        }
-        waitUntil([&] {
-            reapAll();
+        for (pid_t pid : left)
+            signalProcess(pid, SIGTERM);
+        const bool ended = waitUntil(
+            [&] {
+                reapAll();
+                for (pid_t pid : left)
+                    if (!gone(pid))
+                        return false;
+                return true;
+            },
+            milliseconds(5000));
+        if (!ended)
             for (pid_t pid : left)
-                if (!gone(pid))
-                    return false;
-            return true;
-        });
+                signalProcess(pid, SIGKILL);
+        reapAll();
         left = orphans();
     }
     return status != 0 ? status : 1;
