@@ -74,9 +74,9 @@ bool parse(int argc, char **argv, Options &options)
 
 void header()
 {
-    std::printf("| %-10s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-8s |\n", "Kind",
+    std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-8s |\n", "Kind",
                 "Figure", "Viewer", "Floor", "Unit", "Ratio", "95% interval", "Target", "Verdict");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(12, '-').c_str(),
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(15, '-').c_str(),
                 std::string(36, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(6, '-').c_str(),
                 std::string(7, '-').c_str(), std::string(15, '-').c_str(),
@@ -93,7 +93,7 @@ void ratioRow(const char *kind, const char *figure, const std::vector<double> &v
     char targetText[16], intervalText[24];
     std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
     std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", interval.low, interval.high);
-    std::printf("| %-10s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-8s |\n", kind,
+    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-8s |\n", kind,
                 figure, v, f, unit, v / f, intervalText, targetText, verdict(interval, target));
 }
 
@@ -101,7 +101,7 @@ void ratioRow(const char *kind, const char *figure, const std::vector<double> &v
 void plainRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
               const char *target, bool meets)
 {
-    std::printf("| %-10s | %-34s | %9.2f | %9.2f | %-4s | %5s | %-13s | %-10s | %-8s |\n", kind,
+    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5s | %-13s | %-10s | %-8s |\n", kind,
                 figure, viewer, floor, unit, "", "", target, meets ? "meets" : "misses");
 }
 
@@ -127,8 +127,15 @@ void kindRows(DisplayKind kind, const Figures &v, const Figures &f)
     ratioRow(name, "5. Flood: drain time", v.drainMs, f.drainMs, "ms", 1.20);
     plainRow(name, "5. Flood: frames drawn, largest", largest(v.frames), largest(f.frames), "",
              "< 200", largest(v.frames) < 200);
-    plainRow(name, "5. Flood: status lines lost", static_cast<double>(v.linesLost),
-             static_cast<double>(f.linesLost), "", "0", v.linesLost == 0);
+    // A window manager holds a press for a moment (click to focus) while the
+    // flood's motions arrive, so the press's line may show a later position:
+    // the trace then differs from the model for a reason of the manager's.
+    if (describe(kind).windowManager)
+        std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %5s | %-13s | %-10s | %-8s |\n", name,
+                    "5. Flood: status lines lost", "-", "-", "", "", "", "0", "left out");
+    else
+        plainRow(name, "5. Flood: status lines lost", static_cast<double>(v.linesLost),
+                 static_cast<double>(f.linesLost), "", "0", v.linesLost == 0);
 }
 
 } // namespace
@@ -183,5 +190,13 @@ int main(int argc, char **argv)
     std::printf("\nFlood frames are counted from the library's GLUT_FPS report and the floor's "
                 "own count. Every figure is read from the X server the program draws on; over "
                 "VNC, that is Xvnc's framebuffer, not the picture a remote viewer receives.\n");
+    for (DisplayKind kind : options.kinds)
+        if (describe(kind).windowManager)
+            std::printf("Lines lost under %s: left out. The window manager holds the press "
+                        "for a moment (click to focus) while the flood's motions arrive, so "
+                        "the press's line may show a later position and the trace cannot be "
+                        "held against the model. The end-to-end tests check the trace there "
+                        "by waiting for each line.\n",
+                        kindName(kind));
     return 0;
 }

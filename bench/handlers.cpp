@@ -24,7 +24,7 @@ void dragHandler(benchmark::State &state)
         onMouseDrag(x ^= 1, 240);
     view.leftDown = false;
 }
-BENCHMARK(dragHandler)->Repetitions(9);
+BENCHMARK(dragHandler)->Repetitions(15);
 
 void buttonHandler(benchmark::State &state)
 {
@@ -32,7 +32,7 @@ void buttonHandler(benchmark::State &state)
     for (auto _ : state)
         onMouseButton(0, pressed ^= 1, 100, 240);
 }
-BENCHMARK(buttonHandler)->Repetitions(9);
+BENCHMARK(buttonHandler)->Repetitions(15);
 
 void barePrintf(benchmark::State &state)
 {
@@ -40,7 +40,7 @@ void barePrintf(benchmark::State &state)
     for (auto _ : state)
         std::printf(statusFormat, x ^= 1, 240, "down", "up", "up");
 }
-BENCHMARK(barePrintf)->Repetitions(9);
+BENCHMARK(barePrintf)->Repetitions(15);
 
 // Keeps the CPU time per iteration of each repetition, in nanoseconds.
 class Collector : public benchmark::BenchmarkReporter {
