@@ -207,7 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                              {-8.12280846f, 0.0f, 5.0f},
                              {-9.43305016f, 0.0f, 0.0f},
                              wheelAway,
-                             {-8.17521763f, 0.0f, 4.79999971f}}),
+                             {-8.17521763f, 0.0f, 4.79999971f}},
+                    // Here 0.96 * eye rounded to a float before the sum would give
+                    // -2.96859121: one bit off.
+                    ZoomCase{"RoundsOnceAfterBothProductsInDouble",
+                             {-2.99931383f, 0.0f, 5.0f},
+                             {-2.23125339f, 0.0f, 0.0f},
+                             wheelAway,
+                             {-2.96859145f, 0.0f, 4.79999971f}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
