@@ -32,20 +32,10 @@ TEST(Vnc, PointerEventsSentOverRfbGiveTheSameTraceAndPicture)
     Session session(input, &viewer);
 
     // Each step's picture as the remote user receives it.
-    std::string firstMismatch;
-    int compared = 0;
-    session.afterEachEvent([&](const Model &model) {
-        if (!firstMismatch.empty() || !inView(model.view, where.width, where.height))
-            return;
-        ++compared;
-        const Verdict verdict =
-            waitForFrame([&] { return remote.framebuffer(where); }, model.view, testName());
-        if (!verdict.matches)
-            firstMismatch = model.lines.back() + ": " + verdict.report;
-    });
+    const StepChecks steps(
+        session, [&] { return remote.framebuffer(where); }, [&] { return where; });
     playOrbitNotchAndPan(session);
-    EXPECT_EQ(firstMismatch, "");
-    EXPECT_GT(compared, 0);
+    EXPECT_TRUE(steps.matched());
     EXPECT_TRUE(closesCleanly(viewer));
     EXPECT_TRUE(sameLines(viewer.outputLines(), session.model.lines));
 }

@@ -18,29 +18,30 @@ testing::AssertionResult Running::showsModel(const std::string &label, Expect ex
     return showsView(server, viewer.window(), session.model.view, label, expect);
 }
 
-void Running::checkSteps(int every)
+StepChecks::StepChecks(Session &session, std::function<Capture()> grab,
+                       std::function<Placement()> where, int every)
+    : grab_(std::move(grab)), where_(std::move(where)), every_(every)
 {
-    every_ = every;
-    session.afterEachEvent([this](const Model &model) { checkStep(model); });
+    session.afterEachEvent([this](const Model &model) { check(model); });
 }
 
-void Running::checkStep(const Model &model)
+void StepChecks::check(const Model &model)
 {
     if (!firstMismatch_.empty() || ++sinceCompared_ < every_)
         return;
-    const Placement where = placement(server.display(), viewer.window());
+    const Placement where = where_();
     if (!inView(model.view, where.width, where.height))
         return;
     sinceCompared_ = 0;
     ++compared_;
     const std::string label = testName() + "-event" + std::to_string(model.lines.size());
-    const Verdict verdict = waitForFrame(server, viewer.window(), model.view, label);
+    const Verdict verdict = waitForFrame(grab_, model.view, label);
     if (!verdict.matches)
         firstMismatch_ = "after event " + std::to_string(model.lines.size()) + " (\"" +
                          model.lines.back() + "\"): " + verdict.report;
 }
 
-testing::AssertionResult Running::stepsMatched() const
+testing::AssertionResult StepChecks::matched() const
 {
     if (!firstMismatch_.empty())
         return testing::AssertionFailure() << firstMismatch_;
@@ -48,6 +49,20 @@ testing::AssertionResult Running::stepsMatched() const
         return testing::AssertionFailure()
                << "no step showed enough of the cube to compare: the gesture proves nothing";
     return testing::AssertionSuccess() << compared_ << " pictures compared";
+}
+
+void Running::checkSteps(int every)
+{
+    steps_.emplace(
+        session, [this] { return capture(server, viewer.window()); },
+        [this] { return placement(server.display(), viewer.window()); }, every);
+}
+
+testing::AssertionResult Running::stepsMatched() const
+{
+    if (!steps_)
+        return testing::AssertionFailure() << "no step was checked: checkSteps() was not called";
+    return steps_->matched();
 }
 
 testing::AssertionResult Running::closesWithTheModelsTrace()

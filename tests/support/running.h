@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,28 @@ struct RunningOptions {
     harness::DisplayKind kind = harness::DisplayKind::Xvfb;
     // The viewer's output line-buffered, each event waiting for its line.
     bool awaitLines = false;
+};
+
+// Compares the picture with the model's after each event a session plays,
+// or at most every `every` events, wherever the cube is in view. `grab`
+// reads the picture and `where` the window's size, so that any way of
+// reading the screen (X, a remote framebuffer) serves.
+class StepChecks {
+  public:
+    StepChecks(harness::Session &session, std::function<harness::Capture()> grab,
+               std::function<harness::Placement()> where, int every = 1);
+    // Every picture compared showed the model's view, and at least one was.
+    testing::AssertionResult matched() const;
+
+  private:
+    void check(const harness::Model &model);
+
+    std::function<harness::Capture()> grab_;
+    std::function<harness::Placement()> where_;
+    int every_;
+    int sinceCompared_ = 0;
+    int compared_ = 0;
+    std::string firstMismatch_;
 };
 
 class Running {
@@ -43,12 +67,7 @@ class Running {
     harness::Session session;
 
   private:
-    void checkStep(const harness::Model &model);
-
-    int every_ = 1;
-    int sinceCompared_ = 0;
-    int compared_ = 0;
-    std::string firstMismatch_;
+    std::optional<StepChecks> steps_;
 };
 
 // An orbit, a wheel notch in and a pan, each drag started inside the window.
