@@ -4,6 +4,8 @@
 // the end-to-end tests, the benchmark and the tour.
 //
 //   process.h  children, waits and /proc
+//   launcher.h how a viewer is started (directly, through Wine), one entry each
+//   terminal.h a pseudo-terminal for output that arrives line by line
 //   server.h   the kinds of display, one table entry each
 //   windows.h  finding windows, their frames, properties and placement
 //   screen.h   reading what the screen shows of a window
@@ -15,11 +17,13 @@
 
 #include "image.h"
 #include "input.h"
+#include "launcher.h"
 #include "model.h"
 #include "oracle.h"
 #include "process.h"
 #include "screen.h"
 #include "server.h"
 #include "session.h"
+#include "terminal.h"
 #include "viewer.h"
 #include "windows.h"

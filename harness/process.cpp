@@ -124,7 +124,7 @@ std::string ExitStatus::describe() const
 }
 
 Child::Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-             const std::string &outPath, const std::string &errPath, int keepFd)
+             const std::string &outPath, const std::string &errPath, int keepFd, int outFd)
 {
     // Everything the child needs is built before fork: after it, only
     // async-signal-safe calls.
@@ -158,7 +158,7 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
         if (getppid() != parent)
             _exit(127);
         int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = outFd >= 0 ? dup(outFd) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = sameFile ? dup(out) : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0)
             _exit(127);

@@ -74,10 +74,12 @@ struct ExitStatus {
 class Child {
   public:
     Child() = default;
-    // Standard output and error go to the two files; keepFd, if given,
-    // becomes the child's descriptor 3.
+    // Standard output and error go to the two files, or standard output to
+    // outFd where one is given; keepFd, if given, becomes the child's
+    // descriptor 3.
     Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-          const std::string &outPath, const std::string &errPath, int keepFd = -1);
+          const std::string &outPath, const std::string &errPath, int keepFd = -1,
+          int outFd = -1);
     ~Child();
     Child(Child &&other) noexcept;
     Child &operator=(Child &&other) noexcept;

@@ -86,6 +86,15 @@ StartedDisplay startXvfb16(const std::filesystem::path &dir, int width, int heig
     return started;
 }
 
+StartedDisplay startXvfbWithoutGlx(const std::filesystem::path &dir, int width, int height)
+{
+    std::vector<std::string> argv = xvfb(width, height, 24);
+    argv.insert(argv.end(), {"-extension", "GLX"});
+    StartedDisplay started;
+    started.name = startXServer(started.server, argv, {}, (dir / "server.log").string());
+    return started;
+}
+
 std::string vncSocketIn(const std::filesystem::path &dir)
 {
     return (dir / "vnc.socket").string();
@@ -224,6 +233,7 @@ const std::vector<DisplayKindInfo> &displayKinds()
          false,
          false,
          {"GALLIUM_DRIVER=softpipe"}},
+        {DisplayKind::NoGlx, "NoGlx", startXvfbWithoutGlx, false, false, false, {}, false},
     };
     return kinds;
 }

@@ -23,6 +23,7 @@ enum class DisplayKind {
     Nested,        // Xephyr showing its screen in a window of an Xvfb
     Depth16,       // Xvfb at 16 bits per pixel
     Softpipe,      // Xvfb, the viewer drawing with Mesa's softpipe rasteriser
+    NoGlx,         // Xvfb without the GLX extension: no OpenGL at all
 };
 
 // The processes a kind of display runs on, once started.
@@ -47,6 +48,8 @@ struct DisplayKindInfo {
     bool windowManager;
     // What the viewer's environment holds besides DISPLAY.
     std::vector<std::string> clientEnvironment;
+    // OpenGL can draw there: every kind the viewer is meant to run on.
+    bool openGl = true;
 };
 
 // Every kind, in the order of the enum.

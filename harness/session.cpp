@@ -2,6 +2,8 @@
 
 #include "session.h"
 
+#include "launcher.h"
+
 namespace harness {
 
 Session::Session(const Server &server, Window window, const Viewer *awaited)
@@ -24,9 +26,21 @@ void Session::moveTo(int x, int y)
     }
 }
 
+namespace {
+
+// Whether the viewer hears of this button at all where it runs.
+bool reported(unsigned xButton)
+{
+    return launcher().horizontalWheel || (xButton != 6 && xButton != 7);
+}
+
+} // namespace
+
 void Session::press(unsigned xButton)
 {
     pointer_.press(xButton);
+    if (!reported(xButton))
+        return;
     model.button(static_cast<int>(xButton) - 1, true, x_, y_);
     if (xButton <= 3)
         held_.insert(xButton);
@@ -36,6 +50,8 @@ void Session::press(unsigned xButton)
 void Session::release(unsigned xButton)
 {
     pointer_.release(xButton);
+    if (!reported(xButton))
+        return;
     model.button(static_cast<int>(xButton) - 1, false, x_, y_);
     held_.erase(xButton);
     seen();

@@ -2,6 +2,7 @@
 
 #include "viewer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -18,16 +19,52 @@ std::string viewerBinary()
     return ORVEX_DEFAULT_BINARY;
 }
 
-Viewer::Viewer(const Server &server, ViewerOptions options) : server_(server)
+Viewer::Viewer(const Server &server, ViewerOptions options)
+    : server_(server), launcher_(harness::launcher()), binary_(options.binary)
 {
-    std::vector<std::string> argv{options.binary};
-    if (options.lineBuffered)
-        argv = {"stdbuf", "-oL", options.binary};
+    Launch launch = launcher_.prepare(dir_.path());
+    std::vector<std::string> argv = launch.command;
+    argv.push_back(options.binary);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    std::vector<std::string> env = server.clientEnvironment();
-    env.insert(env.end(), options.env.begin(), options.env.end());
-    process_ =
-        Child(argv, env, (dir_.path() / "stdout").string(), (dir_.path() / "stderr").string());
+    // The display's, the launcher's, then the caller's, each over the one before.
+    std::vector<std::string> env;
+    const std::vector<std::string> display = server.clientEnvironment();
+    using Entries = const std::vector<std::string>;
+    for (Entries *layer : {static_cast<Entries *>(&display), static_cast<Entries *>(&launch.env),
+                           static_cast<Entries *>(&options.env)})
+        for (const std::string &entry : *layer) {
+            const std::string name = entry.substr(0, entry.find('='));
+            env.erase(std::remove_if(env.begin(), env.end(),
+                                     [&](const std::string &e) {
+                                         return e.substr(0, e.find('=')) == name;
+                                     }),
+                      env.end());
+            env.push_back(entry);
+        }
+    const std::string out = (dir_.path() / "stdout").string();
+    if (options.lineBuffered)
+        terminal_.emplace(out, launcher_.drawnByConsole);
+    process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), -1,
+                     terminal_ ? terminal_->programSide() : -1);
+    if (terminal_)
+        terminal_->closeProgramSide();
+}
+
+Viewer::~Viewer()
+{
+    process_ = Child();
+    if (terminal_)
+        terminal_->finish();
+    launcher_.finish(dir_.path());
+}
+
+ExitStatus Viewer::wait(milliseconds timeout)
+{
+    const ExitStatus status = process_.wait(timeout);
+    // Once the viewer is gone, all it wrote is in the file.
+    if (!status.timedOut && terminal_)
+        terminal_->finish();
+    return status;
 }
 
 Window Viewer::findWindow(milliseconds timeout)
@@ -89,12 +126,29 @@ bool Viewer::waitForLines(size_t count, milliseconds timeout) const
     return waitUntil([&] { return outputLines().size() >= count; }, timeout);
 }
 
+bool Viewer::waitForLastLine(const std::string &line, milliseconds timeout) const
+{
+    return waitUntil(
+        [&] {
+            const std::vector<std::string> lines = outputLines();
+            return !lines.empty() && lines.back() == line;
+        },
+        timeout);
+}
+
 std::vector<std::string> Viewer::outputLines() const
 {
     std::vector<std::string> lines;
     std::istringstream text(output());
-    for (std::string line; std::getline(text, line);)
+    const bool crlf = launcher_.crlf;
+    for (std::string line; std::getline(text, line);) {
+        // A Windows program ends its lines with "\r\n": one without is marked.
+        if (crlf && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        else if (crlf)
+            line += " <no CR before LF>";
         lines.push_back(line);
+    }
     return lines;
 }
 

@@ -5,11 +5,14 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "launcher.h"
 #include "process.h"
 #include "server.h"
+#include "terminal.h"
 
 namespace harness {
 
@@ -17,13 +20,15 @@ namespace harness {
 std::string viewerBinary();
 
 // How a viewer is started: its arguments, its environment beyond the
-// display's, the program, and whether its output is line-buffered.
+// display's, the program, and whether its output is line-buffered. The
+// launcher (launcher.h) says through what.
 struct ViewerOptions {
     std::vector<std::string> args{};
     std::vector<std::string> env{};
     std::string binary = viewerBinary();
-    // Each status line written as it happens (through stdbuf), so that a
-    // test can wait for one before the next gesture.
+    // Each status line written as it happens (standard output on a
+    // pseudo-terminal), so that a test can wait for one before the next
+    // gesture. Otherwise standard output is a file, fully buffered.
     bool lineBuffered = false;
 };
 
@@ -31,6 +36,7 @@ struct ViewerOptions {
 class Viewer {
   public:
     Viewer(const Server &server, ViewerOptions options = {});
+    ~Viewer();
 
     // The top-level window titled "Orvex"; 0 if none appeared in time.
     Window findWindow(milliseconds timeout = milliseconds(10000));
@@ -43,20 +49,30 @@ class Viewer {
 
     // Asks the viewer to close, as a window manager does (WM_DELETE_WINDOW).
     void close();
-    ExitStatus wait(milliseconds timeout = milliseconds(10000)) { return process_.wait(timeout); }
+    ExitStatus wait(milliseconds timeout = milliseconds(10000));
     // Closes and waits; the usual end of a test.
     ExitStatus closeAndWait(milliseconds timeout = milliseconds(10000));
     pid_t pid() const { return process_.pid(); }
+    bool running() const { return process_.running(); }
 
     std::string output() const; // standard output so far
     std::string errors() const; // standard error so far
+    // What the platform itself writes on standard error at every start of
+    // this viewer (launcher.h), which a clean run writes and no more.
+    std::string knownErrors() const { return launcher_.knownErrors(binary_); }
+    const Launcher &launcher() const { return launcher_; }
     std::vector<std::string> outputLines() const;
     // Waits until standard output holds at least `count` lines.
     bool waitForLines(size_t count, milliseconds timeout = milliseconds(10000)) const;
+    // Waits until the last line written is this one.
+    bool waitForLastLine(const std::string &line, milliseconds timeout = milliseconds(10000)) const;
 
   private:
     const Server &server_;
+    const Launcher &launcher_;
+    std::string binary_;
     TempDir dir_;
+    std::optional<Terminal> terminal_;
     Child process_;
     Window window_ = 0;
     Clock::time_point firstFrameAt_;

@@ -15,6 +15,9 @@ declare -A purpose_packages=(
     [bench]="libbenchmark-dev"
     # A release.
     [release]="dpkg-dev git"
+    # The Windows build: the cross compiler, freeglut's Debian source, and
+    # Wine to run the result; zip for the release's archive.
+    [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
 )
 
 ensure_packages() {
@@ -53,4 +56,74 @@ step() {
         echo "FAILED at step: $name (status $status)" >&2
         exit "$status"
     fi
+}
+
+# fetch_debian_source PACKAGE VERSION FOLDER: downloads a Debian source
+# package with apt's own client, checks every file against the SHA-256 that
+# cmake/PACKAGE.sha256 keeps, and unpacks it, patches applied, in
+# FOLDER/source. Where the machine's apt has no deb-src entry, a private
+# list made from its own sources is used; the system's configuration is
+# never touched.
+fetch_debian_source() {
+    local package="$1" version="$2" folder="$3"
+    local sums="$PWD/cmake/$package.sha256" apt="$folder/apt"
+    [ -f "$sums" ] || { echo "no $sums: the source's checksums are kept there" >&2; return 1; }
+    mkdir -p "$folder/download" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
+    local options=()
+    if ! apt-get source --print-uris "$package=$version" >/dev/null 2>&1; then
+        # deb-src entries for the archives that serve the package's binaries.
+        local binary="$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Binary: //p' | head -1)"
+        [ -n "$binary" ] || binary="${package}3-dev"
+        apt-cache policy "$binary" 2>/dev/null |
+            awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// { split($3, s, "/"); print "deb-src", $2, s[1], s[2] }' |
+            sort -u >"$apt/sources.list"
+        if [ ! -s "$apt/sources.list" ]; then
+            echo "apt knows no archive that serves $package. Add a deb-src line for Debian's" >&2
+            echo "archive to /etc/apt/sources.list, run apt-get update, and try again." >&2
+            return 1
+        fi
+        options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+        echo "Reading the source index of $(cut -d' ' -f2 "$apt/sources.list" | sort -u | tr '\n' ' ')..."
+        apt-get "${options[@]}" update >"$apt/update.log" 2>&1 ||
+            { cat "$apt/update.log" >&2; echo "apt-get update failed for the private source list $apt/sources.list" >&2; return 1; }
+    fi
+    # As root, apt would hand the download to its _apt user, who cannot
+    # write here; the checksums below vouch for what arrives.
+    [ "$(id -u)" -ne 0 ] || options+=(-o APT::Sandbox::User=root)
+    echo "Downloading the Debian source of $package $version..."
+    (cd "$folder/download" && apt-get "${options[@]}" source --download-only "$package=$version") \
+        >"$apt/source.log" 2>&1 ||
+        { cat "$apt/source.log" >&2; echo "apt-get source $package=$version failed" >&2; return 1; }
+    (cd "$folder/download" && sha256sum --quiet --strict -c "$sums") ||
+        { echo "$package's source differs from cmake/$package.sha256: not using it" >&2; return 1; }
+    rm -rf "$folder/source"
+    dpkg-source --no-check -x "$folder/download/${package}_${version}.dsc" "$folder/source" >/dev/null
+}
+
+# ensure_windows_freeglut: freeglut built static for Windows with the cross
+# compiler, installed in build/deps/windows-x86_64, where the windows preset
+# looks. Built once; again only when its checksums change. It is built as
+# "glut", with GL/glut.h, since that is the header the viewer includes.
+ensure_windows_freeglut() {
+    local deps="$PWD/build/deps/windows-x86_64" work="$PWD/build/deps/freeglut"
+    local stamp="$deps/freeglut.sha256"
+    if cmp -s "$stamp" cmake/freeglut.sha256 && [ -f "$deps/include/GL/glut.h" ]; then
+        return 0
+    fi
+    fetch_debian_source freeglut 3.4.0-1 "$work" || return 1
+    echo "Building freeglut for Windows (static, with the MinGW-w64 cross compiler)..."
+    rm -rf "$deps" "$work/build"
+    (
+        cmake -S "$work/source" -B "$work/build" \
+            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+            -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+            -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/source=freeglut" &&
+            cmake --build "$work/build" -j"$(nproc)" &&
+            cmake --install "$work/build"
+    ) >"$work/build.log" 2>&1 ||
+        { tail -30 "$work/build.log" >&2; echo "freeglut did not build for Windows; the log is $work/build.log" >&2; return 1; }
+    install -m 644 "$work/source/COPYING" "$deps/freeglut-COPYING"
+    cp cmake/freeglut.sha256 "$stamp"
 }

@@ -32,7 +32,7 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
 
     EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "mouse x: 100, y:200 left: down, right:up, middle:up",
         "mouse x: 100, y:200 left: up, right:up, middle:up",
         "mouse x: 5, y:7 left: up, right:down, middle:up",
@@ -54,6 +54,9 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
         "mouse x: 320, y:240 left: up, right:up, middle:up",
         "mouse x: 320, y:240 left: up, right:up, middle:up",
     };
+    // freeglut on Windows hands the horizontal wheel to no callback.
+    if (!launcher().horizontalWheel)
+        expected.resize(expected.size() - 4);
     EXPECT_EQ(run.viewer.outputLines(), expected);
     EXPECT_EQ(s.model.lines, expected);
 }

@@ -15,11 +15,13 @@ namespace {
 
 class OnEveryKind : public testing::TestWithParam<DisplayKind> {};
 
+// Every kind where OpenGL draws; a display without it is a bad start.
 std::vector<DisplayKind> everyKind()
 {
     std::vector<DisplayKind> kinds;
     for (const DisplayKindInfo &info : displayKinds())
-        kinds.push_back(info.kind);
+        if (info.openGl)
+            kinds.push_back(info.kind);
     return kinds;
 }
 

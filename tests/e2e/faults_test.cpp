@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
 
 TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
 {
-    Running run({{"-geometry", "+0+0"}});
+    Running run({{"-geometry", "+0+0"}, DisplayKind::Xvfb, false, true});
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(320, 240);
@@ -50,9 +51,30 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
         s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     s.release(1);
 
-    EXPECT_TRUE(run.showsModel(testName()));
-    EXPECT_TRUE(run.closesWithTheModelsTrace());
-    EXPECT_EQ(s.model.lines.size(), 20002u);
+    if (!launcher().coalescesMoves) {
+        EXPECT_TRUE(run.showsModel(testName()));
+        EXPECT_TRUE(run.closesWithTheModelsTrace());
+        EXPECT_EQ(run.viewer.outputLines().size(), 20002u);
+        return;
+    }
+    // Windows merges the moves queued behind one another into the last of
+    // them: the viewer reports some of the moves, in order, the press and
+    // the release, and shows the view those moves give.
+    ASSERT_TRUE(run.viewer.waitForLastLine(s.model.lines.back(), milliseconds(120000)));
+    const std::vector<std::string> reported = run.viewer.outputLines();
+    EXPECT_TRUE(inOrderWithin(reported, s.model.lines));
+    EXPECT_EQ(reported.front(), s.model.lines.front());
+    Model seen;
+    seen.button(0, true, 320, 240);
+    for (size_t i = 1; i + 1 < reported.size(); ++i) {
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(reported[i].c_str(), "mouse x: %d, y:%d", &x, &y), 2) << reported[i];
+        seen.drag(x, y);
+    }
+    seen.button(0, false, s.x(), s.y());
+    EXPECT_EQ(seen.lines, reported);
+    EXPECT_TRUE(showsView(run.server, run.viewer.window(), seen.view, testName()));
+    EXPECT_TRUE(closesCleanly(run.viewer));
 }
 
 TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
@@ -61,7 +83,8 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
     {
         Server server;
         display = server.name();
-        for (int cycle = 0; cycle < 50; ++cycle) {
+        const int cycles = launcher().slowStarts ? 5 : 50;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
             Viewer viewer(server);
             ASSERT_TRUE(viewer.waitFirstFrame()) << "cycle " << cycle;
             ASSERT_TRUE(closesCleanly(viewer)) << "cycle " << cycle;
@@ -83,7 +106,10 @@ TEST(Faults, CrashedViewerIsReportedAsAFailure)
     ASSERT_TRUE(signalProcess(viewer.pid(), SIGABRT));
     const testing::AssertionResult closed = closesCleanly(viewer);
     EXPECT_FALSE(closed);
-    EXPECT_THAT(closed.message(), HasSubstr("killed by signal 6"));
+    // Wine takes the signal for a crash of the Windows program, which ends
+    // with a failing status as an unhandled exception does on Windows.
+    EXPECT_THAT(closed.message(), HasSubstr(launcher().x11Options ? "killed by signal 6"
+                                                                  : "ended with exit status 1"));
 }
 
 TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)

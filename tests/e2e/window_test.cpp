@@ -1,5 +1,6 @@
 // The window, its first frame, the library's options and the way it ends.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "checks.h"
@@ -39,12 +40,23 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 {
     Server server;
+    // On Windows the position is the frame's: the drawing area lies inside
+    // it by the frame's border and caption, as a window at +0+0 shows.
+    int frameX = 0, frameY = 0;
+    if (launcher().positionsTheFrame) {
+        Viewer atOrigin(server, {{"-geometry", "+0+0"}});
+        ASSERT_TRUE(atOrigin.waitFirstFrame());
+        const Placement origin = placement(server.display(), atOrigin.window());
+        frameX = origin.x, frameY = origin.y;
+        EXPECT_TRUE(frameX > 0 && frameY > frameX) << frameX << ", " << frameY;
+        EXPECT_TRUE(closesCleanly(atOrigin));
+    }
     Viewer viewer(server, {{"-geometry", "300x200+40+50"}});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     const Placement where = placement(server.display(), viewer.window());
-    EXPECT_EQ(where.x, 40);
-    EXPECT_EQ(where.y, 50);
+    EXPECT_EQ(where.x, 40 + frameX);
+    EXPECT_EQ(where.y, 50 + frameY);
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
     EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
@@ -80,6 +92,8 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
 struct Ignored {
     std::string name;
     std::vector<std::string> args;
+    // Why Windows does otherwise, where it does.
+    const char *x11Only = nullptr;
 };
 
 void PrintTo(const Ignored &ignored, std::ostream *out)
@@ -91,6 +105,8 @@ class IgnoredArguments : public testing::TestWithParam<Ignored> {};
 
 TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
 {
+    if (!launcher().x11Options && GetParam().x11Only)
+        GTEST_SKIP() << GetParam().x11Only;
     Server server;
     Viewer viewer(server, {GetParam().args});
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
@@ -111,21 +127,27 @@ std::vector<std::string> manyArguments()
 INSTANTIATE_TEST_SUITE_P(
     Window, IgnoredArguments,
     testing::Values(Ignored{"UnknownWords", {"--not-an-option", "extra", "-", "--"}},
-                    Ignored{"VeryLongList", manyArguments()},
+                    Ignored{"VeryLongList", manyArguments(),
+                            "a Windows command line holds at most 32767 characters"},
                     Ignored{"NotUtf8", {"caf\xe9", "\xff\xfe\x80", "-geometry\xc3", "\xc3\x28"}},
-                    Ignored{"BetweenTheLibrarysOwn", {"x", "-iconic", "y", "-sync", "z"}}),
+                    Ignored{"BetweenTheLibrarysOwn",
+                            {"x", "-iconic", "y", "-sync", "z"},
+                            "on Windows -iconic starts the window minimised, not as a hint"}),
     [](const auto &info) { return info.param.name; });
 
 struct Rejection {
     std::string name;
     std::vector<std::string> args;
     std::string message; // part of the library's complaint
+    bool x11Only = false;
 };
 
 class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
 
 TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 {
+    if (!launcher().x11Options && GetParam().x11Only)
+        GTEST_SKIP() << "-display names an X server, which Windows has not";
     Server server;
     Viewer viewer(server, {GetParam().args});
 
@@ -137,7 +159,7 @@ TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 INSTANTIATE_TEST_SUITE_P(Window, RejectedCommandLine,
                          testing::Values(Rejection{"DisplayWithNoServer",
                                                    {"-display", ":4093"},
-                                                   "failed to open display"},
+                                                   "failed to open display", true},
                                          Rejection{
                                              "DirectWithIndirect",
                                              {"-direct", "-indirect"},
@@ -148,3 +170,56 @@ void PrintTo(const Rejection &rejection, std::ostream *out)
 {
     *out << rejection.name;
 }
+
+namespace {
+
+// A start that cannot work: no display at all, or one without OpenGL.
+struct BadStart {
+    std::string name;
+    DisplayKind kind;
+    std::vector<std::string> env;
+    std::string message; // part of the complaint, natively
+};
+
+void PrintTo(const BadStart &start, std::ostream *out)
+{
+    *out << start.name;
+}
+
+class BadStarts : public testing::TestWithParam<BadStart> {};
+
+} // namespace
+
+TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
+{
+    Server server(GetParam().kind);
+    Viewer viewer(server, {{}, GetParam().env});
+    if (launcher().x11Options) {
+        EXPECT_TRUE(endedWith(viewer, 1));
+        EXPECT_THAT(viewer.errors(), testing::HasSubstr(GetParam().message));
+    } else if (GetParam().kind != DisplayKind::NoGlx) {
+        // Wine finds no display to make a window on, and freeglut says so.
+        EXPECT_TRUE(endedWith(viewer, 1));
+        EXPECT_THAT(viewer.errors(), testing::HasSubstr("Failed to create a window (Orvex)!"));
+    } else {
+        // Known wrong, below the viewer: Wine without GLX gives the window
+        // no OpenGL and reports no error, and freeglut on Windows does not
+        // check that it got a pixel format. The viewer opens a window that
+        // never shows a picture, and runs until it is closed. This fails,
+        // so that it is seen, the day Wine or freeglut reports it.
+        ASSERT_TRUE(viewer.findWindow());
+        EXPECT_TRUE(viewer.running());
+        const Capture shot = capture(server, viewer.window());
+        const std::uint8_t *p = shot.pixel(320, 240);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p[0] == 0 && p[1] == 0 && p[2] == 255) << "a blue frame without OpenGL";
+        EXPECT_TRUE(closesCleanly(viewer));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, BadStarts,
+    testing::Values(BadStart{"NoDisplay", DisplayKind::Xvfb, {"DISPLAY="}, "failed to open display ''"},
+                    BadStart{"DisplayWithoutOpenGl", DisplayKind::NoGlx, {},
+                             "OpenGL GLX extension not supported by display"}),
+    [](const auto &info) { return info.param.name; });

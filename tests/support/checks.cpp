@@ -25,15 +25,33 @@ testing::AssertionResult sameLines(const std::vector<std::string> &actual,
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult inOrderWithin(const std::vector<std::string> &actual,
+                                       const std::vector<std::string> &expected)
+{
+    size_t next = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        while (next < expected.size() && expected[next] != actual[i])
+            ++next;
+        if (next == expected.size())
+            return testing::AssertionFailure() << "line " << i + 1 << " of " << actual.size()
+                                               << ", \"" << actual[i]
+                                               << "\", is not among the expected lines after "
+                                                  "those before it";
+        ++next;
+    }
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult closesCleanly(harness::Viewer &viewer)
 {
     const harness::ExitStatus status = viewer.closeAndWait();
     const std::string errors = viewer.errors();
-    if (status.exited && status.code == 0 && errors.empty())
+    if (status.exited && status.code == 0 && errors == viewer.knownErrors())
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "the viewer ended with " << status.describe() << "; standard error:\n"
-           << errors;
+           << errors << "\nexpected on standard error:\n"
+           << viewer.knownErrors();
 }
 
 testing::AssertionResult endedWith(harness::Viewer &viewer, int code, harness::milliseconds timeout)

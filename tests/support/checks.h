@@ -19,8 +19,14 @@ std::string testName();
 testing::AssertionResult sameLines(const std::vector<std::string> &actual,
                                    const std::vector<std::string> &expected);
 
+// Every line of `actual` is one of `expected`, in the same order, each
+// taken once: what a trace that may have merged some events shows.
+testing::AssertionResult inOrderWithin(const std::vector<std::string> &actual,
+                                       const std::vector<std::string> &expected);
+
 // Closes the viewer as a window manager would; success when it exits with
-// status 0 and writes nothing on standard error.
+// status 0 and writes nothing on standard error but what its platform
+// writes at every start (launcher.h).
 testing::AssertionResult closesCleanly(harness::Viewer &viewer);
 
 // The viewer ended by itself with this exit status.

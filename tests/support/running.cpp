@@ -4,11 +4,27 @@
 
 using namespace harness;
 
+namespace {
+
+// Where moves sent back to back may reach the viewer as one, each event
+// waits for its line, so that the viewer sees every one.
+bool awaited(const RunningOptions &options)
+{
+    return !options.flood && (options.awaitLines || launcher().coalescesMoves);
+}
+
+bool lineBuffered(const RunningOptions &options)
+{
+    return options.awaitLines || launcher().coalescesMoves;
+}
+
+} // namespace
+
 Running::Running(const RunningOptions &options)
     : server(options.kind),
-      viewer(server, ViewerOptions{options.args, {}, viewerBinary(), options.awaitLines}),
+      viewer(server, ViewerOptions{options.args, {}, viewerBinary(), lineBuffered(options)}),
       shown(viewer.waitFirstFrame()),
-      session(server, viewer.window(), options.awaitLines ? &viewer : nullptr)
+      session(server, viewer.window(), awaited(options) ? &viewer : nullptr)
 {
 }
 

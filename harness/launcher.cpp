@@ -1,0 +1,117 @@
+// How a viewer is started, one table entry per way.
+
+#include "launcher.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "process.h"
+
+namespace harness {
+
+namespace {
+
+Launch direct(const std::filesystem::path &)
+{
+    return {};
+}
+
+void nothingLeft(const std::filesystem::path &) {}
+
+std::string noErrors(const std::string &)
+{
+    return "";
+}
+
+// Wine: every start gets a prefix of its own, hard links to one made once
+// per test run (ORVEX_WINE_PREFIX), so that starts running side by side
+// share no wineserver and each ends its own.
+std::filesystem::path winePrefixIn(const std::filesystem::path &scratch)
+{
+    return scratch / "wine-prefix";
+}
+
+Launch throughWine(const std::filesystem::path &scratch)
+{
+    const char *made = std::getenv("ORVEX_WINE_PREFIX");
+    if (!made || !*made || !std::filesystem::is_directory(made))
+        throw std::runtime_error("no Wine prefix to start from: set ORVEX_WINE_PREFIX to one made "
+                                 "by tests/windows/make-prefix.sh (ctest does this itself)");
+    const std::filesystem::path prefix = winePrefixIn(scratch);
+    // Hard links cost nothing; a copy serves where the two folders are on
+    // different file systems.
+    std::string output;
+    if (!runCommand({"cp", "-al", made, prefix.string()}, nullptr, &output).exited) {
+        std::filesystem::remove_all(prefix);
+        runCommand({"cp", "-a", made, prefix.string()});
+    }
+    // The server's folder is named in the prefix; a new one for this prefix.
+    std::filesystem::remove(prefix / "wineserver");
+    return {{"wine"},
+            {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
+             // No offer to install Mono or Gecko, which the viewer does not use.
+             "WINEDLLOVERRIDES=mscoree,mshtml="}};
+}
+
+// Ends the prefix's wineserver and everything it runs (services, the
+// console, the desktop), then removes the folder the server kept in /tmp,
+// which the prefix names.
+void endWine(const std::filesystem::path &scratch)
+{
+    const std::filesystem::path prefix = winePrefixIn(scratch);
+    if (!std::filesystem::exists(prefix))
+        return;
+    const std::string kill = "WINEPREFIX=" + prefix.string();
+    runCommand({"env", kill, "wineserver", "-k"}, nullptr, nullptr, milliseconds(30000));
+    runCommand({"env", kill, "wineserver", "-w"}, nullptr, nullptr, milliseconds(30000));
+    const std::string serverDir = readFile(prefix / "wineserver");
+    if (!serverDir.empty() && serverDir.find('/') == std::string::npos &&
+        serverDir.rfind("wine-", 0) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() / serverDir, ignored);
+        std::filesystem::remove_all(std::filesystem::path("/tmp") / serverDir, ignored);
+    }
+}
+
+// freeglut reads DISPLAY on every platform and, on Windows, takes it for a
+// device name. Wine needs DISPLAY and passes it on to the program, so
+// CreateDC(":N") fails and freeglut warns, naming the program as Windows
+// sees it. A Windows desktop sets no DISPLAY and sees nothing of this.
+std::string createDcWarning(const std::string &binary)
+{
+    std::string windowsPath = "Z:" + std::filesystem::absolute(binary).string();
+    for (char &c : windowsPath)
+        if (c == '/')
+            c = '\\';
+    return "freeglut (" + windowsPath +
+           "): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r\n"
+           "This is quite likely caused by a bad '-display' parameter\r\n";
+}
+
+} // namespace
+
+const std::vector<Launcher> &launchers()
+{
+    static const std::vector<Launcher> all = {
+        // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
+        // horizontalWheel, slowStarts, crlf, drawnByConsole, knownErrors
+        {"native", direct, nothingLeft, false, true, false, true, false, false, false, noErrors},
+        {"wine", throughWine, endWine, true, false, true, false, true, true, true, createDcWarning},
+    };
+    return all;
+}
+
+const Launcher &launcher()
+{
+    const char *chosen = std::getenv("ORVEX_LAUNCHER");
+    if (!chosen || !*chosen)
+        return launchers().front();
+    for (const Launcher &entry : launchers())
+        if (entry.name == std::string(chosen))
+            return entry;
+    throw std::runtime_error("ORVEX_LAUNCHER names no launcher: " + std::string(chosen));
+}
+
+} // namespace harness

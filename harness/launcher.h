@@ -1,0 +1,58 @@
+#pragma once
+
+// How a viewer is started: directly, or through a program that runs a build
+// for another platform here (Wine for the Windows build). Each way is one
+// table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
+// behaviour through it is said once, here.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// One start of a viewer through a launcher: the command line before the
+// program's own, and the environment the launcher needs.
+struct Launch {
+    std::vector<std::string> command;
+    std::vector<std::string> env;
+};
+
+struct Launcher {
+    const char *name; // as ORVEX_LAUNCHER names it
+    // What the start needs; anything it makes goes in `scratch`, the run's own folder.
+    Launch (*prepare)(const std::filesystem::path &scratch);
+    // Ends whatever the launcher left running for this start, once the viewer is gone.
+    void (*finish)(const std::filesystem::path &scratch);
+
+    // Pointer moves sent back to back may reach the program as one
+    // (Windows coalesces WM_MOUSEMOVE): each must be awaited to be seen.
+    bool coalescesMoves;
+    // The GLUT library takes X11's own options (-display, -sync, -iconic
+    // as a hint a bare server ignores), and any length of command line.
+    bool x11Options;
+    // A -geometry position places the window's frame, and the drawing area
+    // lies inside it (Windows), rather than the drawing area itself.
+    bool positionsTheFrame;
+    // The horizontal wheel (X buttons 6 and 7) reaches the program as GLUT
+    // buttons 5 and 6; freeglut on Windows reports it to no callback.
+    bool horizontalWheel;
+    // Each start takes seconds (Wine makes its services anew): tests that
+    // start the viewer over and over do it fewer times.
+    bool slowStarts;
+    // Lines of text end with "\r\n", as a Windows program writes them.
+    bool crlf;
+    // Standard output on a terminal goes through a console that draws it
+    // with cursor movements (Wine's conhost), rather than byte for byte.
+    bool drawnByConsole;
+    // What the platform writes on standard error at every start of this
+    // program, beneath the viewer; "" for nothing.
+    std::string (*knownErrors)(const std::string &binary);
+};
+
+// Every launcher; the first is the native start.
+const std::vector<Launcher> &launchers();
+// The one ORVEX_LAUNCHER names, or the native start when it names none.
+const Launcher &launcher();
+
+} // namespace harness
