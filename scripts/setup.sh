@@ -127,3 +127,29 @@ ensure_windows_freeglut() {
     install -m 644 "$work/source/COPYING" "$deps/freeglut-COPYING"
     cp cmake/freeglut.sha256 "$stamp"
 }
+
+# build_windows_zip ZIP: builds orvex.exe from the source here with the
+# windows preset and stores it in ZIP with the licences and the note for
+# Windows users, in a fixed order, each file with the time SOURCE_DATE_EPOCH
+# gives and fixed permissions, so that the same source gives the same bytes.
+build_windows_zip() {
+    local zip="$1" staging="$PWD/build/windows-zip"
+    : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"
+    ensure_windows_freeglut || return 1
+    echo "Building orvex.exe for Windows..."
+    (cmake --preset windows && cmake --build --preset windows -j"$(nproc)") \
+        >build/windows.log 2>&1 ||
+        { tail -30 build/windows.log >&2; echo "the Windows build failed; the log is build/windows.log" >&2; return 1; }
+    rm -rf "$staging"
+    cmake --install build/windows --prefix "$staging" >/dev/null || return 1
+    local files=(orvex.exe README.txt LICENSE FREEGLUT-COPYING.txt) file
+    for file in "${files[@]}"; do
+        [ -f "$staging/$file" ] || { echo "the Windows build installed no $file" >&2; return 1; }
+        chmod 644 "$staging/$file"
+        touch -d "@$SOURCE_DATE_EPOCH" "$staging/$file"
+    done
+    chmod 755 "$staging/orvex.exe"
+    rm -f "$zip"
+    # -X: no owner or extra time fields; times stored as UTC.
+    (cd "$staging" && TZ=UTC zip -X -q -9 "$zip" "${files[@]}")
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release of the source as it stands and checks it as a downloader
 # would: scripts/verify-release passes on it as made, fails once one byte of
-# the package changes, and fails when the package and its checksum are both
-# replaced by another's, naming the package each time.
+# the package or of the Windows zip changes, and fails when the package and
+# its checksum are both replaced by another's, naming the file each time.
 # Usage: release.sh SOURCE
 set -euo pipefail
 source_dir="$1"
@@ -31,23 +31,40 @@ verify() {
     "$work/source/scripts/verify-release" "$1" >"$work/verify.log" 2>&1
 }
 expect_refused() {
-    local what="$1" folder="$2"
+    local what="$1" folder="$2" name="${3:-$deb}"
     if verify "$folder"; then
         cat "$work/verify.log"
         echo "verify-release passed $what" >&2
         exit 1
     fi
-    grep -q "$deb" "$work/verify.log" ||
-        { cat "$work/verify.log"; echo "verify-release did not name $deb" >&2; exit 1; }
+    grep -q "$name" "$work/verify.log" ||
+        { cat "$work/verify.log"; echo "verify-release did not name $name" >&2; exit 1; }
+}
+# Changes the last byte of a file.
+alter() {
+    local size
+    size="$(stat -c %s "$1")"
+    cp "$1" "$1.was"
+    printf '\x01' | dd of="$1" bs=1 seek=$((size - 1)) conv=notrunc status=none
+    cmp -s "$1.was" "$1" && { echo "the byte did not change" >&2; exit 1; }
+    rm "$1.was"
 }
 
 verify "$work/dist" || { cat "$work/verify.log"; echo "a fresh release does not verify" >&2; exit 1; }
 
+zip="$(basename "$(echo "$work"/dist/*-windows-x86_64.zip)")"
+[ -f "$work/dist/$zip" ] || { echo "the release holds no Windows zip" >&2; exit 1; }
+unzip -Z1 "$work/dist/$zip" | tr '\n' ' ' | grep -qx 'orvex.exe README.txt LICENSE FREEGLUT-COPYING.txt ' ||
+    { unzip -Z1 "$work/dist/$zip"; echo "the zip does not hold its four files in order" >&2; exit 1; }
+
+# One byte of the zip changed.
+cp -r "$work/dist" "$work/altered-zip"
+alter "$work/altered-zip/$zip"
+expect_refused "a zip with one byte changed" "$work/altered-zip" "$zip"
+
 # One byte of the package changed.
 cp -r "$work/dist" "$work/altered"
-size="$(stat -c %s "$work/altered/$deb")"
-printf '\x01' | dd of="$work/altered/$deb" bs=1 seek=$((size - 1)) conv=notrunc status=none
-cmp -s "$work/dist/$deb" "$work/altered/$deb" && { echo "the byte did not change" >&2; exit 1; }
+alter "$work/altered/$deb"
 expect_refused "a package with one byte changed" "$work/altered"
 
 # The package and its checksum both replaced: only the rebuild can tell.
@@ -56,4 +73,4 @@ sed -i "s/^[0-9a-f]*  $deb\$/$sum  $deb/" "$work/altered/SHA256SUMS"
 expect_refused "a package not built from the tarball" "$work/altered"
 grep -q "differs from the published one" "$work/verify.log" ||
     { cat "$work/verify.log"; echo "the rebuild was not compared" >&2; exit 1; }
-echo "verify-release passes the release and refuses both altered ones."
+echo "verify-release passes the release and refuses the three altered ones."
