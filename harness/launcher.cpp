@@ -96,9 +96,12 @@ const std::vector<Launcher> &launchers()
 {
     static const std::vector<Launcher> all = {
         // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
-        // horizontalWheel, slowStarts, crlf, drawnByConsole, knownErrors
-        {"native", direct, nothingLeft, false, true, false, true, false, false, false, noErrors},
-        {"wine", throughWine, endWine, true, false, true, false, true, true, true, createDcWarning},
+        // notchIsOneMessage, horizontalWheel, slowStarts, crlf, drawnByConsole,
+        // knownErrors
+        {"native", direct, nothingLeft, false, true, false, false, true, false, false, false,
+         noErrors},
+        {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
+         createDcWarning},
     };
     return all;
 }

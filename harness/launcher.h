@@ -34,6 +34,10 @@ struct Launcher {
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame;
+    // A wheel notch reaches the program as one message, which the library
+    // turns into both its calls at once (Windows' WM_MOUSEWHEEL): nothing
+    // can be seen between the press and the release.
+    bool notchIsOneMessage;
     // The horizontal wheel (X buttons 6 and 7) reaches the program as GLUT
     // buttons 5 and 6; freeglut on Windows reports it to no callback.
     bool horizontalWheel;

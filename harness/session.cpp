@@ -57,6 +57,15 @@ void Session::release(unsigned xButton)
     seen();
 }
 
+void Session::notch(unsigned xButton)
+{
+    // Where a notch is one message, the two calls come at once.
+    unseen_ = launcher().notchIsOneMessage;
+    press(xButton);
+    unseen_ = false;
+    release(xButton);
+}
+
 void Session::windowMoved()
 {
     pointer_.locate();
@@ -71,7 +80,7 @@ void Session::seen()
         pointer_.flush();
         awaited_->waitForLines(model.lines.size());
     }
-    if (observer_) {
+    if (observer_ && !unseen_) {
         pointer_.sync();
         observer_(model);
     }

@@ -31,7 +31,7 @@ class Session {
     void moveTo(int x, int y);
     void press(unsigned xButton);
     void release(unsigned xButton);
-    void notch(unsigned xButton) { press(xButton), release(xButton); }
+    void notch(unsigned xButton);
     // After the window moved on the screen, so that positions stay the
     // window's. The pointer follows, so that it is where it was in the window.
     void windowMoved();
@@ -58,6 +58,7 @@ class Session {
     const Viewer *awaited_;
     std::function<void(const Model &)> observer_;
     std::set<unsigned> held_;
+    bool unseen_ = false; // the viewer's state cannot be seen after this event
     static constexpr int nowhere = -100000;
     int x_ = nowhere, y_ = nowhere;
 };

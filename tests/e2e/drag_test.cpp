@@ -127,9 +127,14 @@ std::vector<unsigned> seeds()
     return chosen;
 }
 
+// Where the pointer can go, in the window's coordinates: the whole screen.
+struct Reach {
+    int left, top, right, bottom;
+};
+
 // One random gesture step; the pointer stays on the screen, and with no
 // button held it stays in the window so that the next press lands there.
-void randomStep(Session &s, std::mt19937 &random)
+void randomStep(Session &s, std::mt19937 &random, const Reach &reach)
 {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -145,10 +150,10 @@ void randomStep(Session &s, std::mt19937 &random)
     } else if (!s.anyHeld()) {
         s.moveTo(pick(0, 639), pick(0, 479));
     } else if (choice < 35) {
-        s.moveTo(pick(-200, 1079), pick(-150, 873)); // anywhere on the screen
+        s.moveTo(pick(reach.left, reach.right), pick(reach.top, reach.bottom));
     } else {
-        s.moveTo(std::clamp(s.x() + pick(-15, 15), -200, 1079),
-                 std::clamp(s.y() + pick(-15, 15), -150, 873));
+        s.moveTo(std::clamp(s.x() + pick(-15, 15), reach.left, reach.right),
+                 std::clamp(s.y() + pick(-15, 15), reach.top, reach.bottom));
     }
 }
 
@@ -167,8 +172,14 @@ TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
     run.checkSteps(5);
     std::mt19937 random(seed);
     Session &s = run.session;
+    // The screen as seen from the window, wherever the platform put it.
+    Display *display = run.server.display();
+    const Placement where = placement(display, run.viewer.window());
+    const Reach reach{-where.x, -where.y,
+                      DisplayWidth(display, DefaultScreen(display)) - 1 - where.x,
+                      DisplayHeight(display, DefaultScreen(display)) - 1 - where.y};
     for (int i = 0; i < 400; ++i)
-        randomStep(s, random);
+        randomStep(s, random, reach);
     for (unsigned button = 1; button <= 3; ++button)
         if (s.held(button))
             s.release(button);

@@ -60,7 +60,10 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     // Windows merges the moves queued behind one another into the last of
     // them: the viewer reports some of the moves, in order, the press and
     // the release, and shows the view those moves give.
-    ASSERT_TRUE(run.viewer.waitForLastLine(s.model.lines.back(), milliseconds(120000)));
+    s.sync();
+    ASSERT_TRUE(run.viewer.waitForLastLine(s.model.lines.back(), milliseconds(120000)))
+        << run.viewer.outputLines().size() << " lines, the last \""
+        << (run.viewer.outputLines().empty() ? "" : run.viewer.outputLines().back()) << "\"";
     const std::vector<std::string> reported = run.viewer.outputLines();
     EXPECT_TRUE(inOrderWithin(reported, s.model.lines));
     EXPECT_EQ(reported.front(), s.model.lines.front());

@@ -52,9 +52,13 @@ void StepChecks::check(const Model &model)
     ++compared_;
     const std::string label = testName() + "-event" + std::to_string(model.lines.size());
     const Verdict verdict = waitForFrame(grab_, model.view, label);
-    if (!verdict.matches)
+    if (!verdict.matches) {
         firstMismatch_ = "after event " + std::to_string(model.lines.size()) + " (\"" +
-                         model.lines.back() + "\"): " + verdict.report;
+                         model.lines.back() + "\"): " + verdict.report + "\nthe lines before it:";
+        for (size_t i = model.lines.size() > 6 ? model.lines.size() - 6 : 0;
+             i + 1 < model.lines.size(); ++i)
+            firstMismatch_ += "\n  " + model.lines[i];
+    }
 }
 
 testing::AssertionResult StepChecks::matched() const
