@@ -13,8 +13,9 @@ declare -A purpose_packages=(
             openbox weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev"
     # The benchmark.
     [bench]="libbenchmark-dev"
-    # A release.
+    # A release, and checking one (which needs no git).
     [release]="dpkg-dev git"
+    [verify]="dpkg-dev"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
@@ -34,10 +35,11 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     local install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-    echo "Installing: ${missing[*]}"
     if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
         DEBIAN_FRONTEND=noninteractive bash -c "$install"
     elif command -v sudo >/dev/null 2>&1; then
+        echo "Installing with sudo: ${missing[*]}"
         sudo env DEBIAN_FRONTEND=noninteractive bash -c "$install"
     else
         echo "Missing packages, and no way to install them here. As root, run:" >&2

@@ -134,5 +134,5 @@ TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 
     EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(run.closesWithTheModelsTrace());
-    EXPECT_EQ(s.model.lines.size(), 600u);
+    EXPECT_EQ(run.viewer.outputLines().size(), 600u);
 }

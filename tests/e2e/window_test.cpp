@@ -86,6 +86,10 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
             showsView(server, viewer.window(), View{},
                       testName() + "-" + std::to_string(width) + "x" + std::to_string(height)))
             << width << "x" << height;
+        // The picture was judged at the size the window has: it must be the new one.
+        const Placement where = placement(server.display(), viewer.window());
+        EXPECT_EQ(where.width, width);
+        EXPECT_EQ(where.height, height);
     }
 }
 

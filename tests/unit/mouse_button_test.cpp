@@ -166,6 +166,11 @@ struct ZoomCase {
     float expected[3];
 };
 
+void PrintTo(const ZoomCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ZoomStep : public Handlers, public testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(ZoomStep, MovesEachEyeComponentAndLeavesTheTarget)
