@@ -28,19 +28,21 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     // The display's, the launcher's, then the caller's, each over the one before.
     std::vector<std::string> env;
-    const std::vector<std::string> display = server.clientEnvironment();
-    using Entries = const std::vector<std::string>;
-    for (Entries *layer : {static_cast<Entries *>(&display), static_cast<Entries *>(&launch.env),
-                           static_cast<Entries *>(&options.env)})
-        for (const std::string &entry : *layer) {
-            const std::string name = entry.substr(0, entry.find('='));
-            env.erase(std::remove_if(env.begin(), env.end(),
-                                     [&](const std::string &e) {
-                                         return e.substr(0, e.find('=')) == name;
-                                     }),
-                      env.end());
-            env.push_back(entry);
-        }
+    auto set = [&env](const std::string &entry) {
+        const std::string name = entry.substr(0, entry.find('='));
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&](const std::string &e) {
+                                     return e.substr(0, e.find('=')) == name;
+                                 }),
+                  env.end());
+        env.push_back(entry);
+    };
+    for (const std::string &entry : server.clientEnvironment())
+        set(entry);
+    for (const std::string &entry : launch.env)
+        set(entry);
+    for (const std::string &entry : options.env)
+        set(entry);
     const std::string out = (dir_.path() / "stdout").string();
     if (options.lineBuffered)
         terminal_.emplace(out, launcher_.drawnByConsole);
