@@ -39,6 +39,16 @@ std::string commandLine(pid_t pid)
     return text;
 }
 
+volatile sig_atomic_t forwardTo = 0;
+
+// Passed on to the command, so that it ends its tests and their servers
+// itself; this process stays to see what it leaves.
+void passOn(int signal)
+{
+    if (forwardTo > 0)
+        kill(forwardTo, signal);
+}
+
 void reapAll()
 {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -67,8 +77,15 @@ int main(int argc, char **argv)
         std::perror(argv[1]);
         _exit(127);
     }
-    // The terminal's Ctrl+C reaches the command too; this waits for it.
+    // The terminal's Ctrl+C reaches the command too; this waits for it. A
+    // SIGTERM or SIGHUP sent to this process alone is passed on.
     signal(SIGINT, SIG_IGN);
+    forwardTo = command;
+    struct sigaction forward {};
+    forward.sa_handler = passOn;
+    sigemptyset(&forward.sa_mask);
+    sigaction(SIGTERM, &forward, nullptr);
+    sigaction(SIGHUP, &forward, nullptr);
     int raw = 0;
     while (waitpid(command, &raw, 0) < 0 && errno == EINTR) {
     }
