@@ -26,8 +26,8 @@ std::string noErrors(const std::string &)
 }
 
 // Wine: every start gets a prefix of its own, hard links to one made once
-// per test run (ORVEX_WINE_PREFIX), so that starts running side by side
-// share no wineserver and each ends its own.
+// per test run (ORVEX_WINE_PREFIX) but for the registry, so that starts
+// running side by side share no wineserver and each ends its own.
 std::filesystem::path winePrefixIn(const std::filesystem::path &scratch)
 {
     return scratch / "wine-prefix";
@@ -47,6 +47,15 @@ Launch throughWine(const std::filesystem::path &scratch)
         std::filesystem::remove_all(prefix);
         runCommand({"cp", "-a", made, prefix.string()});
     }
+    // The registry files at the top are rewritten in place by the
+    // wineserver: each start gets copies of its own, not links that would
+    // let one start's writing show in another's reading.
+    for (const auto &entry : std::filesystem::directory_iterator(made))
+        if (entry.is_regular_file()) {
+            const std::filesystem::path own = prefix / entry.path().filename();
+            std::filesystem::remove(own);
+            std::filesystem::copy_file(entry.path(), own);
+        }
     // The server's folder is named in the prefix; a new one for this prefix.
     std::filesystem::remove(prefix / "wineserver");
     return {{"wine"},
