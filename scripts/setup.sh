@@ -16,6 +16,11 @@ declare -A purpose_packages=(
     # A release, and checking one (which needs no git).
     [release]="dpkg-dev git"
     [verify]="dpkg-dev"
+    # The mouse handlers' unit tests on Debian's other release architectures:
+    # the cross compilers, and qemu-user to run what they build.
+    [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu
+             g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
+             qemu-user-static"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
