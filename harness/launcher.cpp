@@ -84,6 +84,21 @@ void endWine(const std::filesystem::path &scratch)
     }
 }
 
+// qemu-user, named outright (ORVEX_QEMU), since a container may have no
+// binfmt_misc to find it by itself; ORVEX_QEMU_ROOT, if set, is where it
+// finds the architecture's libraries when they are not installed here.
+Launch throughQemu(const std::filesystem::path &)
+{
+    const char *qemu = std::getenv("ORVEX_QEMU");
+    if (!qemu || !*qemu)
+        throw std::runtime_error("no emulator named: set ORVEX_QEMU, as qemu-aarch64-static "
+                                 "(ctest does this itself)");
+    Launch launch{{qemu}, {}};
+    if (const char *root = std::getenv("ORVEX_QEMU_ROOT"); root && *root)
+        launch.command.insert(launch.command.end(), {"-L", root});
+    return launch;
+}
+
 // freeglut reads DISPLAY on every platform and, on Windows, takes it for a
 // device name. Wine needs DISPLAY and passes it on to the program, so
 // CreateDC(":N") fails and freeglut warns, naming the program as Windows
@@ -111,6 +126,8 @@ const std::vector<Launcher> &launchers()
          noErrors},
         {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
          createDcWarning},
+        {"qemu", throughQemu, nothingLeft, false, true, false, false, true, true, false, false,
+         noErrors},
     };
     return all;
 }

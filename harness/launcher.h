@@ -1,7 +1,8 @@
 #pragma once
 
 // How a viewer is started: directly, or through a program that runs a build
-// for another platform here (Wine for the Windows build). Each way is one
+// for another platform here (Wine for the Windows build, qemu-user for
+// another architecture). Each way is one
 // table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
 // behaviour through it is said once, here.
 

@@ -21,6 +21,10 @@ declare -A purpose_packages=(
     [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu
              g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
              qemu-user-static"
+    # The viewer for other architectures, built against each one's own
+    # freeglut and Mesa, installed beside the machine's own (multiarch).
+    [foreign]="freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64
+               freeglut3-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386 libgl1-mesa-dri:i386"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
@@ -39,7 +43,14 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    # Packages of another architecture need dpkg to know it first.
+    local arches="" arch
+    for package in "${missing[@]}"; do
+        arch="${package##*:}"
+        [ "$arch" != "$package" ] || continue
+        dpkg --print-foreign-architectures | grep -qx "$arch" || arches+="dpkg --add-architecture $arch && "
+    done
+    local install="${arches}apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
         DEBIAN_FRONTEND=noninteractive bash -c "$install"
