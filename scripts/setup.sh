@@ -64,6 +64,20 @@ ensure_packages() {
     fi
 }
 
+# refuse_chosen_viewer: the suite drives the viewers it builds itself; an
+# exported ORVEX_BINARY or ORVEX_LAUNCHER would make it drive another, and
+# the sanitized suite an unsanitized viewer, without a word.
+refuse_chosen_viewer() {
+    local name
+    for name in ORVEX_BINARY ORVEX_LAUNCHER ORVEX_QEMU ORVEX_QEMU_ROOT ORVEX_WINE_PREFIX; do
+        if [ -n "${!name:-}" ]; then
+            echo "$name is set (${!name}): the suite runs the viewers it builds." >&2
+            echo "Unset it (unset $name), or run one test program by hand with it." >&2
+            exit 2
+        fi
+    done
+}
+
 # step NAME COMMAND...: runs one step of a script; when it fails, says which
 # and ends the script with its status, so nothing after it runs.
 step() {

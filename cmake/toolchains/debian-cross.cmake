@@ -6,7 +6,7 @@
 # compiler's own tree.
 
 # CMake's own test builds read this file too, and must be told the choice.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH ORVEX_TARGET_ROOT)
 include(${CMAKE_CURRENT_LIST_DIR}/../DebianArches.cmake)
 orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu)
 
@@ -23,6 +23,19 @@ set(CMAKE_FIND_ROOT_PATH /usr/${triplet} /)
 # pkg-config reads the architecture's own .pc files, not the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${triplet}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+
+# Where the architecture's libraries cannot be installed beside the
+# machine's own, a private root of its packages (ORVEX_TARGET_ROOT) holds
+# them: found there, linked there, and run there by qemu.
+if(ORVEX_TARGET_ROOT)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${ORVEX_TARGET_ROOT})
+  set(ENV{PKG_CONFIG_LIBDIR} ${ORVEX_TARGET_ROOT}/usr/lib/${triplet}/pkgconfig)
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${ORVEX_TARGET_ROOT})
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
+         " -Wl,-rpath-link,${ORVEX_TARGET_ROOT}/usr/lib/${triplet}"
+         " -Wl,-rpath-link,${ORVEX_TARGET_ROOT}/lib/${triplet}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu}-static -L ${ORVEX_TARGET_ROOT})
+endif()
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
