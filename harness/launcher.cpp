@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "process.h"
@@ -114,20 +115,39 @@ std::string createDcWarning(const std::string &binary)
            "This is quite likely caused by a bad '-display' parameter\r\n";
 }
 
+bool never(const std::string &)
+{
+    return false;
+}
+
+// An ELF program whose header says big-endian (EI_DATA, byte 5, is 2).
+bool bigEndian(const std::string &binary)
+{
+    char header[6] = {};
+    std::ifstream(binary, std::ios::binary).read(header, sizeof header);
+    return std::string(header, 4) == "\x7f" "ELF" && header[5] == 2;
+}
+
 } // namespace
+
+Colour shownColour(Colour drawn, unsigned char alpha, bool reversed)
+{
+    // Drawn as 0xAARRGGBB; read back byte by byte the other way round.
+    return reversed ? Colour{drawn.g, drawn.r, alpha} : drawn;
+}
 
 const std::vector<Launcher> &launchers()
 {
     static const std::vector<Launcher> all = {
         // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
         // notchIsOneMessage, horizontalWheel, slowStarts, crlf, drawnByConsole,
-        // knownErrors
+        // knownErrors, reversesPixels
         {"native", direct, nothingLeft, false, true, false, false, true, false, false, false,
-         noErrors},
+         noErrors, never},
         {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
-         createDcWarning},
+         createDcWarning, never},
         {"qemu", throughQemu, nothingLeft, false, true, false, false, true, true, false, false,
-         noErrors},
+         noErrors, bigEndian},
     };
     return all;
 }

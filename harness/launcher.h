@@ -53,7 +53,20 @@ struct Launcher {
     // What the platform writes on standard error at every start of this
     // program, beneath the viewer; "" for nothing.
     std::string (*knownErrors)(const std::string &binary);
+    // Whether the X server shows each 32-bit pixel this program draws with
+    // its bytes reversed (see shownColour).
+    bool (*reversesPixels)(const std::string &binary);
 };
+
+// The colour the screen shows for one the viewer drew, with its alpha.
+// Known wrong, below the viewer: Mesa's software rendering for GLX sends a
+// big-endian program's pixels in its own byte order but labels them with
+// the server's, so a little-endian server reads each one reversed, alpha
+// in blue. The pictures expect that, so that they notice the day it is fixed.
+struct Colour {
+    unsigned char r, g, b;
+};
+Colour shownColour(Colour drawn, unsigned char alpha, bool reversed);
 
 // Every launcher; the first is the native start.
 const std::vector<Launcher> &launchers();

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "launcher.h"
+#include "viewer.h"
+
 namespace harness {
 
 namespace {
@@ -149,11 +152,15 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
     const Mat4 projection = perspective(40.0, 1.0, static_cast<double>(0.1f), 40.0);
     const Mat4 toClip = projection * modelView;
 
+    // The background is cleared with alpha 0, the lit faces have alpha 1;
+    // the screen shows either as the platform shows it (launcher.h).
+    const bool reversed = launcher().reversesPixels(viewerBinary());
+    const Colour background = shownColour({0, 0, 255}, 0, reversed);
     ExpectedFrame frame{Image(width, height),
                         std::vector<std::uint8_t>(static_cast<size_t>(width) * height, 0)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            frame.image.set(x, y, 0, 0, 255);
+            frame.image.set(x, y, background.r, background.g, background.b);
 
     for (int axis = 0; axis < 3; ++axis)
         for (int sign : {1, -1}) {
@@ -192,6 +199,7 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
             const double facing = std::max(0.0, (modelView * normal)[2]);
             const double grey = 0.1 * 0.2 + 1.0 * 0.8 * facing;
             const auto level = static_cast<std::uint8_t>(std::lround(std::min(grey, 1.0) * 255));
+            const Colour shade = shownColour({level, level, level}, 255, reversed);
 
             // Only pixels within reach of the face: inside it or near an edge.
             double left = width, right = 0, low = height, high = 0;
@@ -221,7 +229,7 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
                     if (nearest < 1.5)
                         frame.uncertain[static_cast<size_t>(y) * width + x] = 1;
                     if (inside)
-                        frame.image.set(x, y, level, level, level);
+                        frame.image.set(x, y, shade.r, shade.g, shade.b);
                     if (inside && nearest >= 1.5)
                         ++frame.cubePixels;
                 }

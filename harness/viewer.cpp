@@ -81,12 +81,14 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     if (!findWindow(timeout))
         return false;
     bool shown = false;
+    // The background as the screen shows it (launcher.h).
+    const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
     waitForPicture([&] { return capture(server_, window_); },
-                   [](const Capture &c) {
+                   [&](const Capture &c) {
                        if (c.image.width == 0)
                            return false;
                        const std::uint8_t *p = c.image.at(0, 0);
-                       return p[0] == 0 && p[1] == 0 && p[2] == 255;
+                       return p[0] == blue.r && p[1] == blue.g && p[2] == blue.b;
                    },
                    std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
     firstFrameAt_ = Clock::now();

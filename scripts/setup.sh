@@ -25,6 +25,8 @@ declare -A purpose_packages=(
     # freeglut and Mesa, installed beside the machine's own (multiarch).
     [foreign]="freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64
                freeglut3-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386 libgl1-mesa-dri:i386"
+    # A private root of another architecture's packages (s390x).
+    [target-root]="mmdebstrap qemu-user-static g++-s390x-linux-gnu"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
@@ -184,4 +186,31 @@ build_windows_zip() {
     rm -f "$zip"
     # -X: no owner or extra time fields; times stored as UTC.
     (cd "$staging" && TZ=UTC zip -X -q -9 "$zip" "${files[@]}")
+}
+
+# ensure_target_root ARCH: a private root of ARCH's freeglut, GLU and Mesa,
+# for an architecture whose libraries cannot be installed beside the
+# machine's own (multiarch refuses when the archive's security suite lacks
+# the architecture's newer C library). Unpacked, not installed, with
+# mmdebstrap, from the Debian archive that the machine's apt sources name
+# for its own release; in build/deps/root-ARCH, once.
+ensure_target_root() {
+    local arch="$1" root="$PWD/build/deps/root-$1"
+    local packages="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+    [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$packages" ] && return 0
+    ensure_packages target-root
+    local codename mirror
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    mirror="$(apt-cache policy libc6 | awk -v suite="$codename/main" '$3 == suite && $2 ~ /^[a-z]+:\/\// { print $2; exit }')"
+    if [ -z "$mirror" ]; then
+        echo "apt names no archive for $codename's main component: add Debian's archive to" >&2
+        echo "/etc/apt/sources.list, run apt-get update, and try again." >&2
+        return 1
+    fi
+    echo "Unpacking $arch's freeglut, GLU and Mesa from $mirror into $root..."
+    rm -rf "$root"
+    mmdebstrap --quiet --variant=extract --architectures="$arch" --include="${packages// /,}" \
+        "$codename" "$root" "deb $mirror $codename main" >"$PWD/build/deps/root-$arch.log" 2>&1 ||
+        { tail -20 "$PWD/build/deps/root-$arch.log" >&2; echo "mmdebstrap failed for $arch" >&2; return 1; }
+    echo "$packages" >"$root/.orvex-root"
 }

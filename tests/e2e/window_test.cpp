@@ -26,12 +26,14 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
-    // The window starts one pixel off the screen's top-left corner.
+    // The window starts one pixel off the screen's top-left corner. The
+    // background as the screen shows it (launcher.h).
     const Capture shot = capture(server, viewer.window());
+    const Colour blue = shownColour({0, 0, 255}, 0, launcher().reversesPixels(viewerBinary()));
     for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
         const std::uint8_t *p = shot.pixel(x, y);
         ASSERT_NE(p, nullptr) << "(" << x << ", " << y << ") is off the screen";
-        EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 255)
+        EXPECT_TRUE(p[0] == blue.r && p[1] == blue.g && p[2] == blue.b)
             << "at (" << x << ", " << y << "): " << int(p[0]) << ", " << int(p[1]) << ", "
             << int(p[2]);
     }
