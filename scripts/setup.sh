@@ -92,6 +92,14 @@ step() {
     fi
 }
 
+# debian_archives: "URI SUITE COMPONENT" for each Debian archive the
+# machine's apt sources name, as apt reports where it finds the C library.
+debian_archives() {
+    apt-cache policy libc6 2>/dev/null |
+        awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// { split($3, s, "/"); print $2, s[1], s[2] }' |
+        sort -u
+}
+
 # fetch_debian_source PACKAGE VERSION FOLDER: downloads a Debian source
 # package with apt's own client, checks every file against the SHA-256 that
 # cmake/PACKAGE.sha256 keeps, and unpacks it, patches applied, in
@@ -105,12 +113,8 @@ fetch_debian_source() {
     mkdir -p "$folder/download" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
     local options=()
     if ! apt-get source --print-uris "$package=$version" >/dev/null 2>&1; then
-        # deb-src entries for the archives that serve the package's binaries.
-        local binary="$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Binary: //p' | head -1)"
-        [ -n "$binary" ] || binary="${package}3-dev"
-        apt-cache policy "$binary" 2>/dev/null |
-            awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// { split($3, s, "/"); print "deb-src", $2, s[1], s[2] }' |
-            sort -u >"$apt/sources.list"
+        # deb-src entries for the Debian archives apt already reads.
+        debian_archives | sed 's/^/deb-src /' >"$apt/sources.list"
         if [ ! -s "$apt/sources.list" ]; then
             echo "apt knows no archive that serves $package. Add a deb-src line for Debian's" >&2
             echo "archive to /etc/apt/sources.list, run apt-get update, and try again." >&2
@@ -201,7 +205,7 @@ ensure_target_root() {
     ensure_packages target-root
     local codename mirror
     codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    mirror="$(apt-cache policy libc6 | awk -v suite="$codename/main" '$3 == suite && $2 ~ /^[a-z]+:\/\// { print $2; exit }')"
+    mirror="$(debian_archives | awk -v suite="$codename" '$2 == suite && $3 == "main" { print $1; exit }')"
     if [ -z "$mirror" ]; then
         echo "apt names no archive for $codename's main component: add Debian's archive to" >&2
         echo "/etc/apt/sources.list, run apt-get update, and try again." >&2
