@@ -39,10 +39,18 @@ class Viewer {
     ~Viewer();
 
     // The top-level window titled "Orvex"; 0 if none appeared in time.
-    Window findWindow(milliseconds timeout = milliseconds(10000));
+    Window findWindow(milliseconds timeout);
+    Window findWindow() { return findWindow(startBound()); }
     // Waits until the window shows its first frame (its corner turns blue)
     // and stands where it will stay.
-    bool waitFirstFrame(milliseconds timeout = milliseconds(10000));
+    bool waitFirstFrame(milliseconds timeout);
+    bool waitFirstFrame() { return waitFirstFrame(startBound()); }
+    // How long a start may take where the viewer runs: seconds natively, a
+    // minute where Wine or an emulator starts it, and the machine is busy.
+    milliseconds startBound() const
+    {
+        return launcher_.slowStarts ? milliseconds(60000) : milliseconds(10000);
+    }
     Window window() const { return window_; }
     // When the first frame showed, before any wait for placement.
     Clock::time_point firstFrameAt() const { return firstFrameAt_; }
