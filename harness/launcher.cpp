@@ -141,15 +141,20 @@ const std::vector<Launcher> &launchers()
     static const std::vector<Launcher> all = {
         // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
         // notchIsOneMessage, horizontalWheel, slowStarts, crlf, drawnByConsole,
-        // knownErrors, reversesPixels
+        // knownErrors, reversesPixels, losesHeldButtons
         {"native", direct, nothingLeft, false, true, false, false, true, false, false, false,
-         noErrors, never},
+         noErrors, never, never},
         {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
-         createDcWarning, never},
+         createDcWarning, never, never},
         {"qemu", throughQemu, nothingLeft, false, true, false, false, true, true, false, false,
-         noErrors, bigEndian},
+         noErrors, bigEndian, bigEndian},
     };
     return all;
+}
+
+std::chrono::milliseconds answerBound()
+{
+    return std::chrono::milliseconds(launcher().slowStarts ? 30000 : 10000);
 }
 
 const Launcher &launcher()

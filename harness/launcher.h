@@ -6,6 +6,7 @@
 // table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
 // behaviour through it is said once, here.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ struct Launcher {
     // Whether the X server shows each 32-bit pixel this program draws with
     // its bytes reversed (see shownColour).
     bool (*reversesPixels)(const std::string &binary);
+    // Whether a move with a button held reaches this program as one with
+    // none held, so that the viewer hears nothing of a drag. Known wrong,
+    // below the viewer: freeglut's XInput2 path reads the event's button
+    // mask, an array of bytes, as one native int and shifts it by 8, so on a
+    // big-endian program the held buttons fall off the top and every drag
+    // goes to the passive-motion callback, which the viewer leaves unset.
+    // The traces expect that, so that they notice the day it is fixed.
+    bool (*losesHeldButtons)(const std::string &binary);
 };
 
 // The colour the screen shows for one the viewer drew, with its alpha.
@@ -67,6 +76,11 @@ struct Colour {
     unsigned char r, g, b;
 };
 Colour shownColour(Colour drawn, unsigned char alpha, bool reversed);
+
+// How long the viewer may take to answer (a line, a frame, an exit): ten
+// seconds natively, half a minute where Wine or an emulator runs it and
+// the machine is busy.
+std::chrono::milliseconds answerBound();
 
 // Every launcher; the first is the native start.
 const std::vector<Launcher> &launchers();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image.h"
+#include "launcher.h"
 #include "screen.h"
 #include "server.h"
 
@@ -73,11 +74,11 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected,
 // (ORVEX_FAILURE_DIR, or failures/ in the build tree), named after `label`.
 Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
                      const std::string &label, Expect expect = Expect::Cube,
-                     milliseconds timeout = milliseconds(10000));
+                     milliseconds timeout = answerBound());
 
 // The same for the window's picture on the server's screen.
 Verdict waitForFrame(const Server &server, Window window, const View &view,
                      const std::string &label, Expect expect = Expect::Cube,
-                     milliseconds timeout = milliseconds(10000));
+                     milliseconds timeout = answerBound());
 
 } // namespace harness

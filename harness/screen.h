@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "image.h"
+#include "launcher.h"
 #include "process.h"
 #include "server.h"
 #include "windows.h"
@@ -44,6 +45,6 @@ Capture cutOut(const Image &screen, const Placement &where);
 // out; returns the last one either way.
 Capture waitForPicture(const std::function<Capture()> &grab,
                        const std::function<bool(const Capture &)> &test,
-                       milliseconds timeout = milliseconds(10000), bool *held = nullptr);
+                       milliseconds timeout = answerBound(), bool *held = nullptr);
 
 } // namespace harness

@@ -20,7 +20,7 @@ void Session::moveTo(int x, int y)
         return; // the server reports no movement
     x_ = x, y_ = y;
     pointer_.moveTo(x, y);
-    if (!held_.empty()) {
+    if (!held_.empty() && !dragsUnheard_) {
         model.drag(x, y);
         seen();
     }

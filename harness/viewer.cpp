@@ -81,11 +81,14 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     if (!findWindow(timeout))
         return false;
     bool shown = false;
-    // The background as the screen shows it (launcher.h).
+    // The background as the screen shows it (launcher.h). Where that is
+    // black, an unmapped window's place on a black screen shows it too, and
+    // a pointer event sent there would go to the root: the window must be
+    // viewable first.
     const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
     waitForPicture([&] { return capture(server_, window_); },
                    [&](const Capture &c) {
-                       if (c.image.width == 0)
+                       if (c.image.width == 0 || !viewable(server_.display(), window_))
                            return false;
                        const std::uint8_t *p = c.image.at(0, 0);
                        return p[0] == blue.r && p[1] == blue.g && p[2] == blue.b;

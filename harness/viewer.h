@@ -57,9 +57,9 @@ class Viewer {
 
     // Asks the viewer to close, as a window manager does (WM_DELETE_WINDOW).
     void close();
-    ExitStatus wait(milliseconds timeout = milliseconds(10000));
+    ExitStatus wait(milliseconds timeout = answerBound());
     // Closes and waits; the usual end of a test.
-    ExitStatus closeAndWait(milliseconds timeout = milliseconds(10000));
+    ExitStatus closeAndWait(milliseconds timeout = answerBound());
     pid_t pid() const { return process_.pid(); }
     bool running() const { return process_.running(); }
 
@@ -71,9 +71,9 @@ class Viewer {
     const Launcher &launcher() const { return launcher_; }
     std::vector<std::string> outputLines() const;
     // Waits until standard output holds at least `count` lines.
-    bool waitForLines(size_t count, milliseconds timeout = milliseconds(10000)) const;
+    bool waitForLines(size_t count, milliseconds timeout = answerBound()) const;
     // Waits until the last line written is this one.
-    bool waitForLastLine(const std::string &line, milliseconds timeout = milliseconds(10000)) const;
+    bool waitForLastLine(const std::string &line, milliseconds timeout = answerBound()) const;
 
   private:
     const Server &server_;

@@ -45,16 +45,20 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     Running run({{"-geometry", "+0+0"}, DisplayKind::Xvfb, false, true});
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
+    const int moves = 20000; // each to a new position
     s.moveTo(320, 240);
     s.press(1);
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < moves; ++i)
         s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     s.release(1);
 
     if (!launcher().coalescesMoves) {
         EXPECT_TRUE(run.showsModel(testName()));
         EXPECT_TRUE(run.closesWithTheModelsTrace());
-        EXPECT_EQ(run.viewer.outputLines().size(), 20002u);
+        // A line for each move, the press and the release; none for the
+        // moves where the library loses the held button (launcher.h).
+        const bool heard = !launcher().losesHeldButtons(viewerBinary());
+        EXPECT_EQ(run.viewer.outputLines().size(), (heard ? moves : 0) + 2u);
         return;
     }
     // Windows merges the moves queued behind one another into the last of

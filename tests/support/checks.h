@@ -31,7 +31,7 @@ testing::AssertionResult closesCleanly(harness::Viewer &viewer);
 
 // The viewer ended by itself with this exit status.
 testing::AssertionResult endedWith(harness::Viewer &viewer, int code,
-                                   harness::milliseconds timeout = harness::milliseconds(10000));
+                                   harness::milliseconds timeout = harness::answerBound());
 
 // The oracle's verdict, with its report and the pictures it wrote.
 testing::AssertionResult asAssertion(const harness::Verdict &verdict);
