@@ -16,6 +16,9 @@ declare -A purpose_packages=(
     # A release, and checking one (which needs no git).
     [release]="dpkg-dev git"
     [verify]="dpkg-dev"
+    # The package for arm64: the cross compiler, and arm64's own freeglut
+    # and Mesa beside the machine's (multiarch), whose dependencies it takes.
+    [package-arm64]="g++-aarch64-linux-gnu freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64"
     # The mouse handlers' unit tests on Debian's other release architectures:
     # the cross compilers, and qemu-user to run what they build.
     [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu
@@ -164,6 +167,22 @@ ensure_windows_freeglut() {
         { tail -30 "$work/build.log" >&2; echo "freeglut did not build for Windows; the log is $work/build.log" >&2; return 1; }
     install -m 644 "$work/source/COPYING" "$deps/freeglut-COPYING"
     cp cmake/freeglut.sha256 "$stamp"
+}
+
+# build_deb PRESET: builds the Debian package a package preset makes
+# (package, or package-arm64 for arm64) from the source here, with the time
+# SOURCE_DATE_EPOCH gives; prints the package's path. Quiet unless it fails.
+build_deb() {
+    local preset="$1" log="$PWD/build/$1.log"
+    : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"
+    mkdir -p build
+    echo "Building the Debian package ($preset)..." >&2
+    (cmake --preset "$preset" && cmake --build --preset "$preset" -j"$(nproc)" &&
+        cpack --preset "$preset") >"$log" 2>&1 ||
+        { tail -30 "$log" >&2; echo "the $preset package did not build; the log is $log" >&2; return 1; }
+    local debs=("$PWD/build/$preset"/*.deb)
+    [ -f "${debs[0]}" ] || { echo "the $preset build made no package" >&2; return 1; }
+    echo "${debs[0]}"
 }
 
 # build_windows_zip ZIP: builds orvex.exe from the source here with the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes a release of the source as it stands and checks it as a downloader
 # would: scripts/verify-release passes on it as made, fails once one byte of
-# the package or of the Windows zip changes, and fails when the package and
-# its checksum are both replaced by another's, naming the file each time.
+# a package (amd64 or arm64) or of the Windows zip changes, and fails when a
+# package and its checksum are both replaced by another's, naming the file
+# each time.
 # Usage: release.sh SOURCE
 set -euo pipefail
 source_dir="$1"
@@ -21,7 +22,10 @@ git -C "$work/source" -c user.name=Tester -c user.email=tester@example.org commi
 
 "$work/source/scripts/release" "$work/dist" >"$work/release.log" 2>&1 ||
     { cat "$work/release.log"; echo "the release failed" >&2; exit 1; }
-deb="$(basename "$(echo "$work"/dist/*.deb)")"
+deb="$(basename "$(echo "$work"/dist/*_amd64.deb)")"
+arm64="$(basename "$(echo "$work"/dist/*_arm64.deb)")"
+[ -f "$work/dist/$deb" ] && [ -f "$work/dist/$arm64" ] ||
+    { ls "$work/dist"; echo "the release does not hold the amd64 and arm64 packages" >&2; exit 1; }
 [ "$(cat "$work/dist/SOURCE_DATE_EPOCH")" = 1781395200 ] ||
     { echo "the release does not record the commit's time" >&2; exit 1; }
 tar -xzOf "$work"/dist/orvex-*.tar.gz --wildcards '*/SOURCE_DATE_EPOCH' | grep -qx 1781395200 ||
@@ -62,15 +66,18 @@ cp -r "$work/dist" "$work/altered-zip"
 alter "$work/altered-zip/$zip"
 expect_refused "a zip with one byte changed" "$work/altered-zip" "$zip"
 
-# One byte of the package changed.
-cp -r "$work/dist" "$work/altered"
-alter "$work/altered/$deb"
-expect_refused "a package with one byte changed" "$work/altered"
+# One byte of a package changed.
+for package in "$deb" "$arm64"; do
+    rm -rf "$work/altered"
+    cp -r "$work/dist" "$work/altered"
+    alter "$work/altered/$package"
+    expect_refused "a package with one byte changed" "$work/altered" "$package"
 
-# The package and its checksum both replaced: only the rebuild can tell.
-sum="$(sha256sum "$work/altered/$deb" | cut -d' ' -f1)"
-sed -i "s/^[0-9a-f]*  $deb\$/$sum  $deb/" "$work/altered/SHA256SUMS"
-expect_refused "a package not built from the tarball" "$work/altered"
-grep -q "differs from the published one" "$work/verify.log" ||
-    { cat "$work/verify.log"; echo "the rebuild was not compared" >&2; exit 1; }
-echo "verify-release passes the release and refuses the three altered ones."
+    # The package and its checksum both replaced: only the rebuild can tell.
+    sum="$(sha256sum "$work/altered/$package" | cut -d' ' -f1)"
+    sed -i "s/^[0-9a-f]*  $package\$/$sum  $package/" "$work/altered/SHA256SUMS"
+    expect_refused "a package not built from the tarball" "$work/altered" "$package"
+    grep -q "differs from the published one" "$work/verify.log" ||
+        { cat "$work/verify.log"; echo "the rebuild of $package was not compared" >&2; exit 1; }
+done
+echo "verify-release passes the release and refuses the five altered ones."

@@ -2,9 +2,11 @@
 # Builds the Debian package twice, from two copies of the source in two
 # folders, one after the other, and fails unless the two packages are the same
 # bytes. Leaves the package in OUT for the tests that look inside it.
-# Usage: reproducible.sh SOURCE OUT
+# PRESET is the package preset, package (the machine's own architecture)
+# unless another is given, such as package-arm64.
+# Usage: reproducible.sh SOURCE OUT [PRESET]
 set -euo pipefail
-source_dir="$1" out="$2"
+source_dir="$1" out="$2" preset="${3:-package}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -18,9 +20,9 @@ for copy in first second; do
         tar -C "$work/$copy" -xf -
     if ! (cd "$work/$copy" &&
         export SOURCE_DATE_EPOCH="$epoch" &&
-        cmake --preset package &&
-        cmake --build --preset package -j"$(nproc)" &&
-        cpack --preset package) >"$work/$copy.log" 2>&1; then
+        cmake --preset "$preset" &&
+        cmake --build --preset "$preset" -j"$(nproc)" &&
+        cpack --preset "$preset") >"$work/$copy.log" 2>&1; then
         cat "$work/$copy.log"
         echo "the $copy package build failed" >&2
         exit 1
@@ -29,8 +31,8 @@ for copy in first second; do
     sleep 1
 done
 
-first="$(echo "$work"/first/build/package/*.deb)"
-second="$(echo "$work"/second/build/package/*.deb)"
+first="$(echo "$work/first/build/$preset"/*.deb)"
+second="$(echo "$work/second/build/$preset"/*.deb)"
 sha256sum "$first" "$second"
 if ! cmp -s "$first" "$second"; then
     echo "two builds of the same source gave different packages" >&2
