@@ -9,12 +9,14 @@
 //   server.h   the kinds of display, one table entry each
 //   windows.h  finding windows, their frames, properties and placement
 //   screen.h   reading what the screen shows of a window
+//   frames.h   the frames a viewer draws, as the server reports them
 //   viewer.h   one run of the viewer, its window and its output
 //   input.h    pointer input through XTest
 //   model.h    the reference model of the mouse behaviour
 //   oracle.h   the expected picture of a view, computed without OpenGL
 //   session.h  gestures played on the viewer and the model alike
 
+#include "frames.h"
 #include "image.h"
 #include "input.h"
 #include "launcher.h"

@@ -53,12 +53,19 @@ std::optional<ProcessStat> processStat(pid_t pid)
     std::string line;
     if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
         return std::nullopt;
-    // After the parenthesised name, which may hold anything: state, parent, group.
+    // After the parenthesised name, which may hold anything: state, parent,
+    // group, eight fields, then the user and system time.
     std::istringstream fields(line.substr(line.rfind(')') + 2));
     ProcessStat process;
     process.pid = pid;
     if (!(fields >> process.state >> process.parent >> process.group))
         return std::nullopt;
+    std::string skipped;
+    for (int i = 0; i < 8; ++i)
+        fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    if (fields >> user >> system)
+        process.cpuTicks = user + system;
     return process;
 }
 

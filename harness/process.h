@@ -29,6 +29,8 @@ struct ProcessStat {
     char state = '?'; // 'Z' for a zombie
     pid_t parent = 0;
     pid_t group = 0;
+    // Processor time used so far, all its threads, in clock ticks.
+    unsigned long long cpuTicks = 0;
     bool alive() const { return state != 'Z' && state != 'X'; }
 };
 // One process, if it still exists at all.

@@ -2,27 +2,35 @@
 
 #include "session.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "launcher.h"
 
 namespace harness {
 
 Session::Session(const Server &server, Window window, const Viewer *awaited)
     : xtest_(std::make_unique<Pointer>(server.display(), window)), pointer_(*xtest_),
-      awaited_(awaited)
+      awaited_(awaited),
+      frames_(awaited && window ? std::make_unique<Frames>(server, window) : nullptr)
 {
 }
 
-Session::Session(PointerInput &input, const Viewer *awaited) : pointer_(input), awaited_(awaited) {}
+Session::Session(PointerInput &input, const Viewer *awaited, std::unique_ptr<Frames> frames)
+    : pointer_(input), awaited_(awaited), frames_(std::move(frames))
+{
+}
 
 void Session::moveTo(int x, int y)
 {
     if (x == x_ && y == y_)
         return; // the server reports no movement
     x_ = x, y_ = y;
+    sending();
     pointer_.moveTo(x, y);
     if (!held_.empty() && !dragsUnheard_) {
         model.drag(x, y);
-        seen();
+        seen(true);
     }
 }
 
@@ -34,36 +42,47 @@ bool reported(unsigned xButton)
     return launcher().horizontalWheel || (xButton != 6 && xButton != 7);
 }
 
+// The wheel zooms, on its press and on its release.
+bool redraws(unsigned xButton)
+{
+    return xButton == 4 || xButton == 5;
+}
+
 } // namespace
 
 void Session::press(unsigned xButton)
 {
+    sending();
     pointer_.press(xButton);
     if (!reported(xButton))
         return;
     model.button(static_cast<int>(xButton) - 1, true, x_, y_);
     if (xButton <= 3)
         held_.insert(xButton);
-    seen();
+    seen(redraws(xButton));
 }
 
 void Session::release(unsigned xButton)
 {
+    sending();
     pointer_.release(xButton);
     if (!reported(xButton))
         return;
     model.button(static_cast<int>(xButton) - 1, false, x_, y_);
     held_.erase(xButton);
-    seen();
+    seen(redraws(xButton));
 }
 
 void Session::notch(unsigned xButton)
 {
-    // Where a notch is one message, the two calls come at once.
+    // Where a notch is one message, the two calls come at once, and the
+    // frame after them answers both.
     unseen_ = launcher().notchIsOneMessage;
     press(xButton);
+    holdMark_ = unseen_;
     unseen_ = false;
     release(xButton);
+    holdMark_ = false;
 }
 
 void Session::windowMoved()
@@ -73,12 +92,25 @@ void Session::windowMoved()
         pointer_.moveTo(x_, y_);
 }
 
-// The viewer has been sent an event it reacts to.
-void Session::seen()
+void Session::sending()
 {
+    if (frames_ && !holdMark_)
+        frames_->mark();
+}
+
+void Session::seen(bool redraws)
+{
+    const size_t event = model.lines.size();
     if (awaited_) {
         pointer_.flush();
-        awaited_->waitForLines(model.lines.size());
+        if (!awaited_->waitForLines(event))
+            throw std::runtime_error("the viewer wrote no line for event " + std::to_string(event) +
+                                     " (\"" + model.lines.back() + "\") in time; it wrote " +
+                                     std::to_string(awaited_->outputLines().size()) + " lines");
+        if (frames_ && redraws && !unseen_ && !frames_->waitNext(answerBound()))
+            throw std::runtime_error("the viewer drew no frame after event " +
+                                     std::to_string(event) + " (\"" + model.lines.back() +
+                                     "\") in time");
     }
     if (observer_ && !unseen_) {
         pointer_.sync();

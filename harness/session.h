@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "frames.h"
 #include "input.h"
 #include "model.h"
 #include "server.h"
@@ -16,15 +17,18 @@ namespace harness {
 
 // X buttons: 1 left, 2 middle, 3 right, 4 and 5 the wheel away and toward,
 // 6 and up others. With a viewer to await (its output line-buffered), each
-// event waits until the viewer has written its line before the next is
-// sent: under a window manager that holds the pointer for a moment after a
-// press, a motion sent at once could otherwise lend the press its position.
+// event is judged on what the viewer did with it: the session waits until
+// the viewer has written its line and, where the event asks for a redraw,
+// until the server reports a frame drawn after the event was sent. Only
+// then does the observer look, and the next event go. A wait that runs out
+// throws, failing the test with what the viewer did not do.
 class Session {
   public:
     // Plays through XTest on the server the window is on.
     Session(const Server &server, Window window, const Viewer *awaited = nullptr);
-    // Plays through another input, such as a remote VNC client.
-    Session(PointerInput &input, const Viewer *awaited);
+    // Plays through another input, such as a remote VNC client; the frames
+    // are watched on the X server the window is on.
+    Session(PointerInput &input, const Viewer *awaited, std::unique_ptr<Frames> frames);
 
     // Where the pointer goes with no button held it must stay in the window:
     // the viewer does not see it, and the next press must land there.
@@ -51,11 +55,16 @@ class Session {
     Model model;
 
   private:
-    void seen();
+    // Before an event is sent: frames drawn from here on answer it.
+    void sending();
+    // The viewer has been sent an event it reacts to, redrawing or not.
+    void seen(bool redraws);
 
     std::unique_ptr<Pointer> xtest_;
     PointerInput &pointer_;
     const Viewer *awaited_;
+    std::unique_ptr<Frames> frames_; // where the viewer is awaited
+    bool holdMark_ = false; // frames drawn since an earlier event answer this one too
     std::function<void(const Model &)> observer_;
     std::set<unsigned> held_;
     bool unseen_ = false; // the viewer's state cannot be seen after this event

@@ -6,7 +6,7 @@ declare -A purpose_packages=(
     # Building and running the viewer.
     [viewer]="build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
     # The harness that drives it on a virtual display, for the tour.
-    [tour]="xvfb libx11-dev libxtst-dev libpng-dev"
+    [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev"
     # The tests: unit, end-to-end on every kind of display, package.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff
             lintian appstream git
@@ -36,7 +36,7 @@ declare -A purpose_packages=(
 )
 
 ensure_packages() {
-    local wanted=() missing=() purpose package
+    local wanted=() missing=() packages=() purpose package
     for purpose in "$@"; do
         [ -n "${purpose_packages[$purpose]+set}" ] || { echo "unknown purpose: $purpose" >&2; return 1; }
         read -r -a packages <<<"$(echo ${purpose_packages[$purpose]})"
@@ -65,6 +65,26 @@ ensure_packages() {
     else
         echo "Missing packages, and no way to install them here. As root, run:" >&2
         echo "  $install" >&2
+        exit 1
+    fi
+}
+
+# refuse_moved_builds: CMake cannot reuse a build folder that was moved or
+# copied to another path (its cache names the old one), and says so only
+# in words about caches. Names each such folder under build/ and what to do.
+refuse_moved_builds() {
+    local cache made moved=0
+    for cache in build/*/CMakeCache.txt; do
+        [ -f "$cache" ] || continue
+        made="$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")"
+        if [ -n "$made" ] && [ "$made" != "$PWD/$(dirname "$cache")" ]; then
+            echo "$(dirname "$cache") was made at $made, and CMake cannot use it here." >&2
+            moved=1
+        fi
+    done
+    if [ "$moved" -ne 0 ]; then
+        echo "Remove those folders (rm -rf build/NAME), or all of build/, and run this again;" >&2
+        echo "the build remakes them." >&2
         exit 1
     fi
 }
@@ -219,8 +239,8 @@ build_windows_zip() {
 # for its own release; in build/deps/root-ARCH, once.
 ensure_target_root() {
     local arch="$1" root="$PWD/build/deps/root-$1"
-    local packages="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-    [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$packages" ] && return 0
+    local libraries="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+    [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$libraries" ] && return 0
     ensure_packages target-root
     local codename mirror
     codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
@@ -232,8 +252,10 @@ ensure_target_root() {
     fi
     echo "Unpacking $arch's freeglut, GLU and Mesa from $mirror into $root..."
     rm -rf "$root"
-    mmdebstrap --quiet --variant=extract --architectures="$arch" --include="${packages// /,}" \
+    mmdebstrap --quiet --variant=extract --architectures="$arch" --include="${libraries// /,}" \
         "$codename" "$root" "deb $mirror $codename main" >"$PWD/build/deps/root-$arch.log" 2>&1 ||
         { tail -20 "$PWD/build/deps/root-$arch.log" >&2; echo "mmdebstrap failed for $arch" >&2; return 1; }
-    echo "$packages" >"$root/.orvex-root"
+    [ -f "$root/usr/include/GL/freeglut.h" ] ||
+        { echo "mmdebstrap left no freeglut in $root; the log is $PWD/build/deps/root-$arch.log" >&2; return 1; }
+    echo "$libraries" >"$root/.orvex-root"
 }

@@ -5,6 +5,7 @@
 // other failure, ends it with status 1.
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -85,11 +86,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "The viewer showed no frame.\n%s", viewer.errors().c_str());
         return 1;
     }
-    Session session(server, viewer.window());
+    Session session(server, viewer.window(), &viewer);
 
     size_t shownLines = 0;
     for (const Step &step : tour) {
-        step.play(session);
+        try {
+            step.play(session);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s: %s\n%s", step.what, error.what(), viewer.errors().c_str());
+            return 1;
+        }
         session.sync();
         const Verdict verdict = waitForFrame(server, viewer.window(), session.model.view,
                                              std::string("tour-") + step.file);
@@ -106,7 +112,6 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("%s: %s\n", step.what, picture.c_str());
-        viewer.waitForLines(session.model.lines.size());
         const std::vector<std::string> lines = viewer.outputLines();
         for (; shownLines < lines.size(); ++shownLines)
             std::printf("    %s\n", lines[shownLines].c_str());

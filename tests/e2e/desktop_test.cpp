@@ -34,7 +34,7 @@ std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 
 TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 {
-    Running run({{}, GetParam(), true});
+    Running run({{}, GetParam()});
     ASSERT_TRUE(run.shown) << run.viewer.errors();
 
     EXPECT_EQ(title(run.server.display(), run.viewer.window()), "Orvex");
@@ -48,7 +48,7 @@ TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 
 TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
 {
-    Running run({{}, GetParam(), true});
+    Running run({{}, GetParam()});
     ASSERT_TRUE(run.shown) << run.viewer.errors();
     run.checkSteps();
     playOrbitNotchAndPan(run.session);
@@ -70,7 +70,7 @@ class HostDies : public testing::TestWithParam<DisplayKind> {};
 // killed: the viewer's display goes with it.
 TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
 {
-    std::optional<Running> run(std::in_place, RunningOptions{{}, GetParam(), true});
+    std::optional<Running> run(std::in_place, RunningOptions{{}, GetParam()});
     ASSERT_TRUE(run->shown) << run->viewer.errors();
     const std::vector<pid_t> started = run->server.processes();
     ASSERT_GE(started.size(), 2u) << "the host and its X server should both be running";

@@ -42,7 +42,7 @@ TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
 
 TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
 {
-    Running run({{"-geometry", "+0+0"}, DisplayKind::Xvfb, false, true});
+    Running run({{"-geometry", "+0+0"}, DisplayKind::Xvfb, true});
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
     const int moves = 20000; // each to a new position

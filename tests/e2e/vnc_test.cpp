@@ -29,7 +29,7 @@ TEST(Vnc, PointerEventsSentOverRfbGiveTheSameTraceAndPicture)
     VncClient remote(server.vncSocket());
     const Placement where = placement(server.display(), viewer.window());
     VncPointer input(remote, where);
-    Session session(input, &viewer);
+    Session session(input, &viewer, std::make_unique<Frames>(server, viewer.window()));
 
     // Each step's picture as the remote user receives it.
     const StepChecks steps(

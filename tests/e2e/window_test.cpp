@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "checks.h"
+#include "running.h"
 
 using namespace harness;
 
@@ -37,6 +41,30 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
             << "at (" << x << ", " << y << "): " << int(p[0]) << ", " << int(p[1]) << ", "
             << int(p[2]);
     }
+}
+
+// Between events the viewer sleeps: no idle callback, no timer. Once it has
+// answered an event (the picture shows a notch, so the frames of its start
+// are over), it draws no frame and uses no processor time for a while. A
+// count of zero, which no load on the machine can make appear.
+TEST(Window, SleepsBetweenEvents)
+{
+    Running run;
+    ASSERT_TRUE(run.shown);
+    Frames frames(run.server, run.viewer.window());
+    run.session.moveTo(320, 240);
+    run.session.notch(4);
+    ASSERT_TRUE(run.showsModel(testName()));
+
+    frames.mark();
+    const auto before = processStat(run.viewer.pid());
+    ASSERT_TRUE(before);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto after = processStat(run.viewer.pid());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn with no event";
+    EXPECT_EQ(after->cpuTicks - before->cpuTicks, 0u) << "clock ticks used with no event";
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)

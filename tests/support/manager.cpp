@@ -23,7 +23,7 @@ void askManagerToClose(Display *display, Window window)
 
 void UnderWindowManager::startViewer(const std::vector<std::string> &args)
 {
-    run.emplace(RunningOptions{args, harness::DisplayKind::WindowManager, true});
+    run.emplace(RunningOptions{args, harness::DisplayKind::WindowManager});
     ASSERT_TRUE(run->shown) << run->viewer.errors();
     display = run->server.display();
     window = run->viewer.window();

@@ -6,16 +6,11 @@ using namespace harness;
 
 namespace {
 
-// Where moves sent back to back may reach the viewer as one, each event
-// waits for its line, so that the viewer sees every one.
-bool awaited(const RunningOptions &options)
-{
-    return !options.flood && (options.awaitLines || launcher().coalescesMoves);
-}
-
+// Where moves sent back to back may reach the viewer as one, even a flood
+// has its output line by line, to see which were.
 bool lineBuffered(const RunningOptions &options)
 {
-    return options.awaitLines || launcher().coalescesMoves;
+    return !options.flood || launcher().coalescesMoves;
 }
 
 } // namespace
@@ -24,7 +19,7 @@ Running::Running(const RunningOptions &options)
     : server(options.kind),
       viewer(server, ViewerOptions{options.args, {}, viewerBinary(), lineBuffered(options)}),
       shown(viewer.waitFirstFrame()),
-      session(server, viewer.window(), awaited(options) ? &viewer : nullptr)
+      session(server, viewer.window(), options.flood ? nullptr : &viewer)
 {
 }
 

@@ -17,11 +17,9 @@
 struct RunningOptions {
     std::vector<std::string> args;
     harness::DisplayKind kind = harness::DisplayKind::Xvfb;
-    // The viewer's output line-buffered, each event waiting for its line.
-    // Always so where moves sent back to back may reach the viewer as one.
-    bool awaitLines = false;
     // Events sent back to back on purpose, never awaited; the output is
-    // still line-buffered where moves may be merged, to see which were.
+    // line-buffered only where moves may be merged, to see which were.
+    // Otherwise every event waits for the viewer's line and frame.
     bool flood = false;
 };
 
