@@ -21,9 +21,14 @@ using namespace harness;
 namespace {
 
 // The kinds `--kind all` measures: the displays people run the viewer on.
-const std::vector<DisplayKind> allKinds = {DisplayKind::Xvfb, DisplayKind::WindowManager,
-                                           DisplayKind::XWayland, DisplayKind::Vnc,
-                                           DisplayKind::Nested};
+std::vector<DisplayKind> benchmarkedKinds()
+{
+    std::vector<DisplayKind> kinds;
+    for (const DisplayKindInfo &info : displayKinds())
+        if (info.benchmarked)
+            kinds.push_back(info.kind);
+    return kinds;
+}
 
 struct Options {
     Plan plan;
@@ -53,12 +58,12 @@ bool parse(int argc, char **argv, Options &options)
         } else if (arg.rfind("--kind=", 0) == 0) {
             const std::string name = arg.substr(7);
             options.kinds.clear();
-            for (DisplayKind kind : allKinds)
+            for (DisplayKind kind : benchmarkedKinds())
                 if (name == "all" || name == kindName(kind))
                     options.kinds.push_back(kind);
             if (options.kinds.empty()) {
                 std::fprintf(stderr, "no kind of display named %s; the kinds:", name.c_str());
-                for (DisplayKind kind : allKinds)
+                for (DisplayKind kind : benchmarkedKinds())
                     std::fprintf(stderr, " %s", kindName(kind));
                 std::fprintf(stderr, " all\n");
                 return false;

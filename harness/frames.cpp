@@ -41,8 +41,8 @@ Frames::Frames(const Server &server, Window window)
 
 Frames::~Frames()
 {
-    if (!lost_)
-        XDamageDestroy(display_, damage_);
+    // Closing frees the damage object with the connection; destroying it
+    // first would be an error once the window has gone, as it has by now.
     XCloseDisplay(display_);
 }
 

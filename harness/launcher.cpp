@@ -3,6 +3,7 @@
 #include "launcher.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -141,13 +142,13 @@ const std::vector<Launcher> &launchers()
     static const std::vector<Launcher> all = {
         // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
         // notchIsOneMessage, horizontalWheel, slowStarts, crlf, drawnByConsole,
-        // knownErrors, reversesPixels, losesHeldButtons
+        // knownErrors, reversesPixels, losesHeldButtons, eventWaitCall
         {"native", direct, nothingLeft, false, true, false, false, true, false, false, false,
-         noErrors, never, never},
+         noErrors, never, never, SYS_pselect6},
         {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
-         createDcWarning, never, never},
+         createDcWarning, never, never, SYS_read},
         {"qemu", throughQemu, nothingLeft, false, true, false, false, true, true, false, false,
-         noErrors, bigEndian, bigEndian},
+         noErrors, bigEndian, bigEndian, SYS_pselect6},
     };
     return all;
 }

@@ -65,6 +65,11 @@ struct Launcher {
     // goes to the passive-motion callback, which the viewer leaves unset.
     // The traces expect that, so that they notice the day it is fixed.
     bool (*losesHeldButtons)(const std::string &binary);
+    // The system call the program's first thread sleeps in while it waits
+    // for the next event: freeglut's loop waits in select (pselect6, by
+    // glibc, emulated or not), Wine's message loop in a read of
+    // wineserver's reply.
+    long eventWaitCall;
 };
 
 // The colour the screen shows for one the viewer drew, with its alpha.

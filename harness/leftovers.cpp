@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -99,13 +100,14 @@ int main(int argc, char **argv)
     for (pid_t pid : left)
         std::fprintf(stderr, "  %d %s\n", pid, commandLine(pid).c_str());
     // Asked to end first, so that a server removes its socket and lock file
-    // as it goes; ending one may hand us its own children in turn.
+    // as it goes; ending one may hand us its own children in turn. They are
+    // all our children, reaped only after the last signal to them, so none
+    // of their ids can have passed to another process meanwhile.
     for (int round = 0; round < 50 && !left.empty(); ++round) {
         for (pid_t pid : left)
             signalProcess(pid, SIGTERM);
         const bool ended = waitUntil(
             [&] {
-                reapAll();
                 for (pid_t pid : left)
                     if (!gone(pid))
                         return false;
@@ -115,6 +117,7 @@ int main(int argc, char **argv)
         if (!ended)
             for (pid_t pid : left)
                 signalProcess(pid, SIGKILL);
+        waitUntil([&] { return std::all_of(left.begin(), left.end(), gone); }, milliseconds(5000));
         reapAll();
         left = orphans();
     }

@@ -157,7 +157,14 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed: " + std::string(strerror(errno)));
-    if (pid_ == 0) {
+    if (pid_ > 0) {
+        // Both sides make the group, so that it exists whichever runs
+        // first, and an early end() reaches it. (It fails harmlessly once
+        // the child has exec'd, having made it itself.)
+        setpgid(pid_, pid_);
+        return;
+    }
+    {
         // Die with the test process, however it ends, and lead a group
         // that whatever this starts in turn belongs to.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -182,14 +189,18 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
 
 // Kills the whole group, the child's own children included, reaps the child,
 // and waits until the rest of the group is gone too, so that what they held
-// (an X server's socket, say) is free once this returns.
+// (an X server's socket, say) is free once this returns. The child is
+// reaped only here, after the group's signal: until then, even having
+// exited, it holds its id and its group's, so no signal can reach a
+// process that took over a reused id.
 void Child::end()
 {
     if (pid_ <= 0)
         return;
     signalGroup(pid_, SIGKILL);
-    if (!status_)
-        reap(true);
+    collect(true);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
     waitUntil([&] { return group().empty(); }, milliseconds(5000));
 }
 
@@ -214,21 +225,22 @@ Child &Child::operator=(Child &&other) noexcept
     return *this;
 }
 
-std::optional<ExitStatus> Child::reap(bool block)
+std::optional<ExitStatus> Child::collect(bool block)
 {
     if (status_ || pid_ <= 0)
         return status_;
-    int raw = 0;
-    pid_t got;
+    siginfo_t info{};
+    int got;
+    // WNOWAIT: the exit is learnt, and the child left a zombie (see end()).
     do
-        got = waitpid(pid_, &raw, block ? 0 : WNOHANG);
+        got = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
     while (got < 0 && errno == EINTR);
-    if (got != pid_)
+    if (got != 0 || info.si_pid != pid_)
         return std::nullopt;
     ExitStatus status;
-    status.exited = WIFEXITED(raw);
-    status.code = status.exited ? WEXITSTATUS(raw) : -1;
-    status.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    status.exited = info.si_code == CLD_EXITED;
+    status.code = status.exited ? info.si_status : -1;
+    status.signal = status.exited ? 0 : info.si_status;
     status_ = status;
     return status_;
 }
@@ -237,7 +249,7 @@ ExitStatus Child::wait(milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (auto status = reap(false))
+        if (auto status = collect(false))
             return *status;
         if (Clock::now() >= deadline) {
             ExitStatus pending;

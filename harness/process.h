@@ -71,6 +71,7 @@ struct ExitStatus {
 };
 
 // A child process that is killed and reaped when this goes, whatever happened.
+// Until then, even once it has ended, its id stays its own.
 // It leads a process group of its own, so that whatever it starts in turn is
 // killed with it, and it dies with the process that started it.
 class Child {
@@ -98,7 +99,8 @@ class Child {
   private:
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;
-    std::optional<ExitStatus> reap(bool block);
+    // How the child ended, once it has; it stays a zombie until end().
+    std::optional<ExitStatus> collect(bool block);
     void end();
 };
 

@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -23,9 +25,16 @@ namespace harness {
 namespace {
 
 // A window can vanish between two requests; that is an answer, not a reason
-// for Xlib's default handler to end the test process.
-int ignoreXError(Display *, XErrorEvent *)
+// for Xlib's default handler to end the test process. The call that made
+// the request sees it fail; the error is said on standard error, where the
+// test's output shows it.
+int reportXError(Display *display, XErrorEvent *error)
 {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on %s: %s, request %d.%d, resource 0x%lx\n",
+                 DisplayString(display), text, error->request_code, error->minor_code,
+                 error->resourceid);
     return 0;
 }
 
@@ -70,25 +79,18 @@ std::vector<std::string> xvfb(int width, int height, int depth)
             "-screen",  "0",          sizeText(width, height) + "x" + std::to_string(depth)};
 }
 
-StartedDisplay startXvfb(const std::filesystem::path &dir, int width, int height)
+StartedDisplay startXvfb(const std::filesystem::path &dir, int width, int height, int depth)
 {
     StartedDisplay started;
-    started.name =
-        startXServer(started.server, xvfb(width, height, 24), {}, (dir / "server.log").string());
+    started.name = startXServer(started.server, xvfb(width, height, depth), {},
+                                (dir / "server.log").string());
     return started;
 }
 
-StartedDisplay startXvfb16(const std::filesystem::path &dir, int width, int height)
+StartedDisplay startXvfbWithoutGlx(const std::filesystem::path &dir, int width, int height,
+                                   int depth)
 {
-    StartedDisplay started;
-    started.name =
-        startXServer(started.server, xvfb(width, height, 16), {}, (dir / "server.log").string());
-    return started;
-}
-
-StartedDisplay startXvfbWithoutGlx(const std::filesystem::path &dir, int width, int height)
-{
-    std::vector<std::string> argv = xvfb(width, height, 24);
+    std::vector<std::string> argv = xvfb(width, height, depth);
     argv.insert(argv.end(), {"-extension", "GLX"});
     StartedDisplay started;
     started.name = startXServer(started.server, argv, {}, (dir / "server.log").string());
@@ -100,24 +102,24 @@ std::string vncSocketIn(const std::filesystem::path &dir)
     return (dir / "vnc.socket").string();
 }
 
-StartedDisplay startXvnc(const std::filesystem::path &dir, int width, int height)
+StartedDisplay startXvnc(const std::filesystem::path &dir, int width, int height, int depth)
 {
     // No TCP at all: viewers reach it only through a socket only we may open.
     StartedDisplay started;
     started.name =
         startXServer(started.server,
                      {"Xvnc", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-geometry",
-                      sizeText(width, height), "-depth", "24", "-rfbport", "-1", "-rfbunixpath",
+                      sizeText(width, height), "-depth", std::to_string(depth), "-rfbport", "-1", "-rfbunixpath",
                       vncSocketIn(dir), "-rfbunixmode", "0600", "-SecurityTypes", "None"},
                      {}, (dir / "server.log").string());
     return started;
 }
 
-StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int height)
+StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int height, int depth)
 {
     StartedDisplay started;
     started.hostName =
-        startXServer(started.host, xvfb(width, height, 24), {}, (dir / "host.log").string());
+        startXServer(started.host, xvfb(width, height, depth), {}, (dir / "host.log").string());
     started.name = startXServer(started.server,
                                 {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
                                  "-screen", sizeText(width, height)},
@@ -146,7 +148,8 @@ std::string waitForXWaylandDisplay(const Child &compositor, const std::filesyste
     return found;
 }
 
-StartedDisplay startWeston(const std::filesystem::path &dir, int width, int height)
+// XWayland's depth is the compositor's own, 24 bits.
+StartedDisplay startWeston(const std::filesystem::path &dir, int width, int height, int)
 {
     // The compositor keeps its sockets in a runtime folder of its own.
     const std::filesystem::path runtime = dir / "runtime";
@@ -181,30 +184,54 @@ bool managed(Display *display)
                .size() == 1;
 }
 
-// A server killed outright leaves its socket behind, and a compositor its
-// lock file too: removed here once nothing holds them.
-void removeStaleFiles(const std::string &name)
-{
-    const std::string number = name.substr(1);
-    const std::string lock = "/tmp/.X" + number + "-lock";
-    std::error_code ignored;
+std::string socketPath(const std::string &name);
 
+// The socket of a display that accepts connections, and the server its
+// lock file names.
+FileId fileId(const std::string &name)
+{
+    FileId id;
+    struct stat now {};
+    if (stat(socketPath(name).c_str(), &now) == 0) {
+        id.inode = now.st_ino;
+        id.device = now.st_dev;
+    }
+    std::ifstream("/tmp/.X" + name.substr(1) + "-lock") >> id.owner;
+    return id;
+}
+
+std::string socketPath(const std::string &name)
+{
+    return "/tmp/.X11-unix/X" + name.substr(1);
+}
+
+// A server killed outright leaves its socket behind, and a compositor its
+// lock file too: removed here, but only the very files our server made
+// (the socket that has the identity it had when the server started, the
+// lock that names our server), so that a server started since on the same
+// number, which would have made its own, keeps them.
+void removeStaleFiles(const std::string &name, const FileId &socket)
+{
+    std::error_code ignored;
+    struct stat now {};
+    if (socket.inode && stat(socketPath(name).c_str(), &now) == 0 && now.st_ino == socket.inode &&
+        now.st_dev == socket.device && socketLeftBehind(name))
+        std::filesystem::remove(socketPath(name), ignored);
+
+    const std::string lock = "/tmp/.X" + name.substr(1) + "-lock";
     std::ifstream in(lock);
     pid_t owner = 0;
-    if (in >> owner && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+    if (in >> owner && owner == socket.owner && ::kill(owner, 0) != 0 && errno == ESRCH)
         std::filesystem::remove(lock, ignored);
-    if (socketLeftBehind(name))
-        std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
 }
 
 } // namespace
 
 bool socketLeftBehind(const std::string &name)
 {
-    const std::string socketPath = "/tmp/.X11-unix/X" + name.substr(1);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    std::strncpy(address.sun_path, socketPath(name).c_str(), sizeof address.sun_path - 1);
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0)
         return false;
@@ -217,23 +244,29 @@ bool socketLeftBehind(const std::string &name)
 
 const std::vector<DisplayKindInfo> &displayKinds()
 {
+    // kind, name, what it is, start, depth, rootless, placesLate, windowManager,
+    // hostCanDie, benchmarked, openGl, clientEnvironment
     static const std::vector<DisplayKindInfo> kinds = {
-        {DisplayKind::Xvfb, "Xvfb", startXvfb, false, false, false, {}},
-        {DisplayKind::WindowManager, "WindowManager", startXvfb, false, false, true, {}},
+        {DisplayKind::Xvfb, "Xvfb", "a bare virtual X server, no window manager", startXvfb, 24,
+         false, false, false, false, true, true, {}},
+        {DisplayKind::WindowManager, "WindowManager",
+         "Xvfb with openbox, a real click-to-focus window manager", startXvfb, 24, false, false,
+         true, false, true, true, {}},
         // An X client, not a Wayland one; the compositor frames and places
         // the window once it has drawn.
-        {DisplayKind::XWayland, "XWayland", startWeston, true, true, false, {"WAYLAND_DISPLAY="}},
-        {DisplayKind::Vnc, "Vnc", startXvnc, false, false, false, {}},
-        {DisplayKind::Nested, "Nested", startXephyr, false, false, false, {}},
-        {DisplayKind::Depth16, "Depth16", startXvfb16, false, false, false, {}},
-        {DisplayKind::Softpipe,
-         "Softpipe",
-         startXvfb,
-         false,
-         false,
-         false,
-         {"GALLIUM_DRIVER=softpipe"}},
-        {DisplayKind::NoGlx, "NoGlx", startXvfbWithoutGlx, false, false, false, {}, false},
+        {DisplayKind::XWayland, "XWayland",
+         "weston's headless compositor, the viewer through XWayland", startWeston, 24, true, true,
+         false, true, true, true, {"WAYLAND_DISPLAY="}},
+        {DisplayKind::Vnc, "Vnc", "TigerVNC's Xvnc, its RFB clients on a Unix socket", startXvnc,
+         24, false, false, false, false, true, true, {}},
+        {DisplayKind::Nested, "Nested", "Xephyr showing its screen in a window of an Xvfb",
+         startXephyr, 24, false, false, false, true, true, true, {}},
+        {DisplayKind::Depth16, "Depth16", "Xvfb at 16 bits per pixel", startXvfb, 16, false,
+         false, false, false, false, true, {}},
+        {DisplayKind::Softpipe, "Softpipe", "Xvfb, the viewer drawing with Mesa's softpipe rasteriser",
+         startXvfb, 24, false, false, false, false, false, true, {"GALLIUM_DRIVER=softpipe"}},
+        {DisplayKind::NoGlx, "NoGlx", "Xvfb without the GLX extension: no OpenGL at all",
+         startXvfbWithoutGlx, 24, false, false, false, false, false, false, {}},
     };
     return kinds;
 }
@@ -253,9 +286,12 @@ const char *kindName(DisplayKind kind)
 
 Server::Server(DisplayKind kind, int width, int height) : kind_(describe(kind))
 {
-    XSetErrorHandler(ignoreXError);
-    started_ = kind_.start(dir_.path(), width, height);
+    XSetErrorHandler(reportXError);
+    started_ = kind_.start(dir_.path(), width, height, kind_.depth);
     display_ = connect(name(), milliseconds(30000));
+    sockets_[0] = fileId(started_.name);
+    if (!started_.hostName.empty())
+        sockets_[1] = fileId(started_.hostName);
     if (kind_.windowManager)
         startWindowManager();
 }
@@ -280,9 +316,9 @@ Server::~Server()
         }
         *child = Child(); // and whatever it started
     }
-    for (const std::string &display : {started_.name, started_.hostName})
-        if (!display.empty())
-            removeStaleFiles(display);
+    removeStaleFiles(started_.name, sockets_[0]);
+    if (!started_.hostName.empty())
+        removeStaleFiles(started_.hostName, sockets_[1]);
 }
 
 pid_t Server::pid() const

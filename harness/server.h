@@ -4,6 +4,7 @@
 // of display, and a Server that starts one kind and ends it on every path out.
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -13,18 +14,10 @@
 
 namespace harness {
 
-// The kinds of display the viewer is tried on. Each is a private server on a
-// free display (-displayfd), reached through a Unix socket only.
-enum class DisplayKind {
-    Xvfb,          // a bare virtual X server, no window manager
-    WindowManager, // Xvfb with openbox, a real click-to-focus window manager
-    XWayland,      // weston's headless compositor, the viewer through XWayland
-    Vnc,           // TigerVNC's Xvnc, its RFB clients on a Unix socket
-    Nested,        // Xephyr showing its screen in a window of an Xvfb
-    Depth16,       // Xvfb at 16 bits per pixel
-    Softpipe,      // Xvfb, the viewer drawing with Mesa's softpipe rasteriser
-    NoGlx,         // Xvfb without the GLX extension: no OpenGL at all
-};
+// The kinds of display the viewer is tried on, each a private server on a
+// free display (-displayfd), reached through a Unix socket only. What each
+// is, and everything that sets it apart, is its entry in displayKinds().
+enum class DisplayKind { Xvfb, WindowManager, XWayland, Vnc, Nested, Depth16, Softpipe, NoGlx };
 
 // The processes a kind of display runs on, once started.
 struct StartedDisplay {
@@ -34,22 +27,38 @@ struct StartedDisplay {
     std::string hostName; // the host's own X display, if it has one
 };
 
-// Everything that sets one kind of display apart, in one place.
+// Which file a display's socket is, and which server its lock file names,
+// so that only those are ever removed.
+struct FileId {
+    ino_t inode = 0;
+    dev_t device = 0;
+    pid_t owner = 0;
+};
+
+// Everything that sets one kind of display apart, in one place: the tests,
+// the benchmark and the tour all read it.
 struct DisplayKindInfo {
     DisplayKind kind;
     const char *name;
+    const char *what; // in a few words, for people
     // Starts the servers; their logs and sockets go in `dir`.
-    StartedDisplay (*start)(const std::filesystem::path &dir, int width, int height);
+    StartedDisplay (*start)(const std::filesystem::path &dir, int width, int height, int depth);
+    int depth; // bits per pixel of the screen
     // The root window shows nothing (XWayland): pixels are read from the window.
     bool rootless;
     // The compositor places a new window only after its first frames.
     bool placesLate;
     // A window manager (openbox) manages the screen.
     bool windowManager;
+    // The display lives in a host (a compositor, Xephyr's X server) that can
+    // die under the viewer.
+    bool hostCanDie;
+    // One of the displays people run the viewer on, which the benchmark measures.
+    bool benchmarked;
+    // OpenGL can draw there: every kind the viewer is meant to run on.
+    bool openGl;
     // What the viewer's environment holds besides DISPLAY.
     std::vector<std::string> clientEnvironment;
-    // OpenGL can draw there: every kind the viewer is meant to run on.
-    bool openGl = true;
 };
 
 // Every kind, in the order of the enum.
@@ -106,6 +115,7 @@ class Server {
     const DisplayKindInfo &kind_;
     TempDir dir_;
     StartedDisplay started_;
+    FileId sockets_[2]; // the display's socket and its host's, as they started
     Child manager_;
     Display *display_ = nullptr;
 };

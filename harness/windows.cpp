@@ -91,8 +91,10 @@ Placement placement(Display *display, Window window)
     if (!XGetWindowAttributes(display, window, &attributes))
         return where;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &where.x, &where.y,
-                          &child);
+    // Gone between the two requests: no placement, rather than (0, 0).
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &where.x,
+                               &where.y, &child))
+        return Placement{};
     where.width = attributes.width;
     where.height = attributes.height;
     return where;

@@ -25,6 +25,16 @@ std::vector<DisplayKind> everyKind()
     return kinds;
 }
 
+// Every kind whose display lives in a host that can die under the viewer.
+std::vector<DisplayKind> hostedKinds()
+{
+    std::vector<DisplayKind> kinds;
+    for (const DisplayKindInfo &info : displayKinds())
+        if (info.hostCanDie)
+            kinds.push_back(info.kind);
+    return kinds;
+}
+
 std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 {
     return kindName(info.param);
@@ -90,5 +100,4 @@ TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
         EXPECT_FALSE(socketLeftBehind(display)) << "the socket of " << display << " is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, HostDies,
-                         testing::Values(DisplayKind::XWayland, DisplayKind::Nested), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, HostDies, testing::ValuesIn(hostedKinds()), nameOf);

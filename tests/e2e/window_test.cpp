@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "checks.h"
@@ -43,6 +47,41 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     }
 }
 
+namespace {
+
+// Every thread of the process asleep, its first in the call its platform's
+// loop waits for the next event in (launcher.h), as /proc says.
+bool waitsForAnEvent(pid_t pid)
+{
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto &thread : std::filesystem::directory_iterator(task, error)) {
+        const auto stat = processStat(std::stoi(thread.path().filename().string()));
+        if (!stat || stat->state != 'S')
+            return false;
+    }
+    long call = -1;
+    std::istringstream(readFile(task + "/" + std::to_string(pid) + "/syscall")) >> call;
+    return !error && call == launcher().eventWaitCall;
+}
+
+// Each thread's id, state and the call it is in, for a failure's message.
+std::string threads(pid_t pid)
+{
+    std::string said;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto &thread : std::filesystem::directory_iterator(task, error)) {
+        const std::string id = thread.path().filename().string();
+        const auto stat = processStat(std::stoi(id));
+        said += "\n  " + id + " " + (stat ? stat->state : '?') + " " +
+                readFile(thread.path() / "syscall").substr(0, 4);
+    }
+    return said;
+}
+
+} // namespace
+
 // Between events the viewer sleeps: no idle callback, no timer. Once it has
 // answered an event (the picture shows a notch, so the frames of its start
 // are over), it draws no frame and uses no processor time for a while. A
@@ -56,6 +95,10 @@ TEST(Window, SleepsBetweenEvents)
     run.session.notch(4);
     ASSERT_TRUE(run.showsModel(testName()));
 
+    // From when the kernel says the viewer waits for its next event.
+    ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(run.viewer.pid()); }, answerBound()))
+        << "the viewer never came to wait for an event; its threads (id, state, call):"
+        << threads(run.viewer.pid());
     frames.mark();
     const auto before = processStat(run.viewer.pid());
     ASSERT_TRUE(before);
