@@ -1,7 +1,10 @@
 // Runs a command as a child subreaper, so that whatever it starts and leaves
 // running comes back to this process, and nothing else on the machine does.
-// When the command ends, lists what is left, ends it, and exits with the
-// command's status, or 1 when anything was left.
+// Its temporary files go in a folder of this run's own (TMPDIR), so that
+// whatever is left there is the command's. When the command ends, lists
+// what is left (processes, temporary files, X sockets with no server),
+// ends and removes what is its own, and exits with the command's status, or
+// 1 when anything was left.
 // Usage: orvex-leftovers COMMAND [ARGUMENT...]
 
 #include <signal.h>
@@ -12,10 +15,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "server.h"
 
 using namespace harness;
 
@@ -50,6 +57,16 @@ void passOn(int signal)
         kill(forwardTo, signal);
 }
 
+// The display sockets there are now ("X0", "X1", ...).
+std::set<std::string> xSockets()
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp/.X11-unix", error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 void reapAll()
 {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -68,6 +85,16 @@ int main(int argc, char **argv)
         std::perror("cannot become a child subreaper");
         return 2;
     }
+    // The run's own temporary folder, and the X sockets there before it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("cannot make the run's temporary folder");
+        return 2;
+    }
+    const std::filesystem::path run = pattern;
+    setenv("TMPDIR", run.c_str(), 1);
+    const std::set<std::string> socketsBefore = xSockets();
+
     const pid_t command = fork();
     if (command < 0) {
         std::perror("fork");
@@ -93,9 +120,25 @@ int main(int argc, char **argv)
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 
     reapAll();
+    bool filesLeft = false;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(run, error)) {
+        if (!filesLeft)
+            std::fprintf(stderr, "FAILED: temporary files left behind by %s:\n", argv[1]);
+        std::fprintf(stderr, "  %s\n", entry.path().c_str());
+        filesLeft = true;
+    }
+    for (const std::string &socket : xSockets())
+        if (!socketsBefore.count(socket) && socketLeftBehind(":" + socket.substr(1))) {
+            std::fprintf(stderr, "FAILED: an X socket left with no server: /tmp/.X11-unix/%s\n",
+                         socket.c_str());
+            filesLeft = true;
+        }
     std::vector<pid_t> left = orphans();
-    if (left.empty())
-        return status;
+    if (left.empty()) {
+        std::filesystem::remove_all(run, error);
+        return filesLeft && status == 0 ? 1 : status;
+    }
     std::fprintf(stderr, "FAILED: processes left behind by %s:\n", argv[1]);
     for (pid_t pid : left)
         std::fprintf(stderr, "  %d %s\n", pid, commandLine(pid).c_str());
@@ -121,5 +164,6 @@ int main(int argc, char **argv)
         reapAll();
         left = orphans();
     }
+    std::filesystem::remove_all(run, error);
     return status != 0 ? status : 1;
 }

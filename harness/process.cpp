@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -107,9 +108,81 @@ bool signalGroup(pid_t group, int signal)
     return group > 0 && killpg(group, signal) == 0;
 }
 
+namespace {
+
+// Every scratch folder of one process goes in one folder of its own, which
+// a janitor removes if the process dies without doing so (killed, or timed
+// out by ctest). The janitor is started twice forked, in a session of its
+// own, so that nothing that ends the process and its children ends it too.
+// At a normal exit the process removes the folder, tells the janitor it is
+// done, and waits for it to go; otherwise the pipe's end tells it.
+struct ScratchRoot {
+    pid_t owner = 0;
+    std::filesystem::path path;
+    int toJanitor = -1;   // "done" at a normal exit; closed by the kernel otherwise
+    int fromJanitor = -1; // at its end of file, the janitor has gone
+};
+
+ScratchRoot root;
+
+void leaveScratchRoot()
+{
+    if (root.owner != getpid())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(root.path, ignored);
+    if (write(root.toJanitor, "done\n", 5) != 5) {
+        // The janitor is gone already: nothing to wait for.
+    }
+    close(root.toJanitor);
+    char byte;
+    while (read(root.fromJanitor, &byte, 1) > 0 || errno == EINTR) {
+    }
+    close(root.fromJanitor);
+    root.owner = 0;
+}
+
+const std::filesystem::path &scratchRoot()
+{
+    if (root.owner == getpid())
+        return root.path;
+    // A process forked from one with a root makes its own.
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder: " + std::string(strerror(errno)));
+    int told[2], gone[2];
+    if (pipe2(told, O_CLOEXEC) != 0 || pipe2(gone, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make the scratch folder's pipes");
+    const pid_t first = fork();
+    if (first < 0)
+        throw std::runtime_error("fork failed: " + std::string(strerror(errno)));
+    if (first == 0) {
+        if (fork() == 0) {
+            setsid();
+            dup2(told[0], 0);
+            dup2(gone[1], 1);
+            close_range(3, ~0U, 0);
+            execl("/bin/sh", "sh", "-c", "read -r said; [ \"$said\" = done ] || rm -rf -- \"$1\"",
+                  "sh", pattern.c_str(), static_cast<char *>(nullptr));
+        }
+        _exit(0);
+    }
+    while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    close(told[0]);
+    close(gone[1]);
+    const bool firstRoot = root.owner == 0;
+    root = {getpid(), pattern, told[1], gone[0]};
+    if (firstRoot)
+        std::atexit(leaveScratchRoot);
+    return root.path;
+}
+
+} // namespace
+
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-XXXXXX").string();
+    std::string pattern = (scratchRoot() / "orvex-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch folder: " + std::string(strerror(errno)));
     path_ = pattern;
@@ -131,7 +204,8 @@ std::string ExitStatus::describe() const
 }
 
 Child::Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-             const std::string &outPath, const std::string &errPath, int keepFd, int outFd)
+             const std::string &outPath, const std::string &errPath, int keepFd, int outFd,
+             int deathSignal)
 {
     // Everything the child needs is built before fork: after it, only
     // async-signal-safe calls.
@@ -167,7 +241,7 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
     {
         // Die with the test process, however it ends, and lead a group
         // that whatever this starts in turn belongs to.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        prctl(PR_SET_PDEATHSIG, deathSignal);
         setpgid(0, 0);
         if (getppid() != parent)
             _exit(127);

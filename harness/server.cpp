@@ -46,7 +46,7 @@ std::string startXServer(Child &server, const std::vector<std::string> &argv,
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    server = Child(argv, env, log, log, fds[1]);
+    server = Child(argv, env, log, log, fds[1], -1, SIGTERM);
     close(fds[1]);
     std::string number;
     const auto deadline = Clock::now() + milliseconds(30000);
@@ -162,7 +162,7 @@ StartedDisplay startWeston(const std::filesystem::path &dir, int width, int heig
                "--idle-time=0", "--width=" + std::to_string(width),
                "--height=" + std::to_string(height), "--log=" + log.string()},
               {"XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY="},
-              (dir / "server.log").string(), (dir / "server.log").string());
+              (dir / "server.log").string(), (dir / "server.log").string(), -1, -1, SIGTERM);
     started.name = waitForXWaylandDisplay(started.host, log);
     return started;
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "running.h"
 
@@ -137,8 +139,14 @@ TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
     EXPECT_TRUE(gone(serverPid));
 }
 
-TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
+// Killed outright, the test leaves nothing: its server ends and takes its
+// socket and lock with it, and its scratch folders go.
+TEST(Faults, NothingIsLeftWhenTheTestProcessItselfDies)
 {
+    struct Left {
+        pid_t server, viewer;
+        char display[32], scratch[256];
+    };
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t test = fork();
@@ -151,20 +159,28 @@ TEST(Faults, ProcessesEndWhenTheTestProcessItselfDies)
             Server server;
             Viewer viewer(server);
             viewer.waitFirstFrame();
-            const pid_t pids[2] = {server.pid(), viewer.pid()};
-            if (write(fds[1], pids, sizeof pids) == sizeof pids)
+            const TempDir mine;
+            Left left{server.pid(), viewer.pid(), {}, {}};
+            std::snprintf(left.display, sizeof left.display, "%s", server.name().c_str());
+            std::snprintf(left.scratch, sizeof left.scratch, "%s",
+                          mine.path().parent_path().c_str());
+            if (write(fds[1], &left, sizeof left) == sizeof left)
                 kill(getpid(), SIGKILL);
         } catch (...) {
         }
         _exit(2);
     }
     close(fds[1]);
-    pid_t pids[2] = {0, 0};
-    const ssize_t got = read(fds[0], pids, sizeof pids);
+    Left left{};
+    const ssize_t got = read(fds[0], &left, sizeof left);
     close(fds[0]);
     int status = 0;
     waitpid(test, &status, 0);
-    ASSERT_EQ(got, static_cast<ssize_t>(sizeof pids));
-    EXPECT_TRUE(waitUntil([&] { return gone(pids[0]); })) << "Xvfb outlived its test";
-    EXPECT_TRUE(waitUntil([&] { return gone(pids[1]); })) << "the viewer outlived its test";
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof left));
+    EXPECT_TRUE(waitUntil([&] { return gone(left.server); })) << "Xvfb outlived its test";
+    EXPECT_TRUE(waitUntil([&] { return gone(left.viewer); })) << "the viewer outlived its test";
+    const std::string number = std::string(left.display).substr(1);
+    for (const std::string &path : {"/tmp/.X11-unix/X" + number, "/tmp/.X" + number + "-lock",
+                                   std::string(left.scratch)})
+        EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(path); })) << path << " is left";
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# orvex-leftovers, which every suite runs under: it passes on the command's
+# status when nothing is left, and fails, naming it, when a process, a
+# temporary file or folder is left behind; what it reports it also ends or
+# removes.
+# Usage: leftovers.sh ORVEX_LEFTOVERS
+set -euo pipefail
+leftovers="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+expect() {
+    local status="$1" said="$2" got=0
+    shift 2
+    "$leftovers" "$@" >"$work/out" 2>&1 || got=$?
+    [ "$got" -eq "$status" ] || { cat "$work/out"; echo "$*: status $got, not $status" >&2; exit 1; }
+    [ -z "$said" ] || grep -qF -- "$said" "$work/out" || { cat "$work/out"; echo "$*: did not say \"$said\"" >&2; exit 1; }
+}
+expect 3 "" sh -c 'exit 3'
+expect 1 "processes left behind by sh" sh -c 'sleep 300 & echo $! >"$0"' "$work/pid"
+if kill -0 "$(cat "$work/pid")" 2>/dev/null; then
+    echo "the process left behind still runs" >&2
+    exit 1
+fi
+expect 1 "temporary files left behind by sh" sh -c 'mktemp -d >"$0"' "$work/folder"
+if [ -e "$(cat "$work/folder")" ]; then
+    echo "the folder left behind is still there" >&2
+    exit 1
+fi
+echo "orvex-leftovers passes a clean command's status on and reports and ends what one leaves."
