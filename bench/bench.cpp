@@ -88,18 +88,21 @@ void header()
                 std::string(12, '-').c_str(), std::string(10, '-').c_str());
 }
 
-// A figure compared as a ratio against a target "at most `target`".
+// A figure compared as a ratio against a target "at most `target`", the
+// values being `rounds` runs of each program's, paired by round.
 void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
-              const std::vector<double> &floor, const char *unit, double target,
+              const std::vector<double> &floor, size_t rounds, const char *unit, double target,
               const std::function<double(std::vector<double>)> &statistic = median)
 {
     const double v = statistic(viewer), f = statistic(floor);
-    const Interval interval = bootstrapRatio(viewer, floor, statistic);
+    const PairedRatio paired = pairedRatio(viewer, floor, rounds, statistic);
     char targetText[16], intervalText[24];
     std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
-    std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", interval.low, interval.high);
+    std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", paired.interval.low,
+                  paired.interval.high);
     std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-8s |\n", kind,
-                figure, v, f, unit, v / f, intervalText, targetText, verdict(interval, target));
+                figure, v, f, unit, paired.ratio, intervalText, targetText,
+                verdict(paired.interval, target));
 }
 
 // A figure with a target of its own, not a ratio.
@@ -118,18 +121,19 @@ double largest(const std::vector<double> &values)
     return most;
 }
 
-void kindRows(DisplayKind kind, const Figures &v, const Figures &f)
+void kindRows(DisplayKind kind, const Figures &v, const Figures &f, size_t rounds)
 {
     const char *name = kindName(kind);
-    ratioRow(name, "1. Time to first frame", v.firstFrameMs, f.firstFrameMs, "ms", 1.05);
-    ratioRow(name, "2. Peak resident memory (VmHWM)", v.peakMiB, f.peakMiB, "MiB", 1.05);
+    ratioRow(name, "1. Time to first frame", v.firstFrameMs, f.firstFrameMs, rounds, "ms", 1.05);
+    ratioRow(name, "2. Peak resident memory (VmHWM)", v.peakMiB, f.peakMiB, rounds, "MiB", 1.05);
     plainRow(name, "3. CPU time over idle, largest", largest(v.idleCpuMs), largest(f.idleCpuMs),
              "ms", "0 ms", largest(v.idleCpuMs) == 0);
-    ratioRow(name, "4. First motion after start-up", v.firstMotionMs, f.firstMotionMs, "ms", 1.10);
-    ratioRow(name, "4. Input to picture, median", v.latencyMs, f.latencyMs, "ms", 1.10);
-    ratioRow(name, "4. Input to picture, 99th pct", v.latencyMs, f.latencyMs, "ms", 1.10,
+    ratioRow(name, "4. First motion after start-up", v.firstMotionMs, f.firstMotionMs, rounds,
+             "ms", 1.10);
+    ratioRow(name, "4. Input to picture, median", v.latencyMs, f.latencyMs, rounds, "ms", 1.10);
+    ratioRow(name, "4. Input to picture, 99th pct", v.latencyMs, f.latencyMs, rounds, "ms", 1.10,
              [](std::vector<double> values) { return percentile(std::move(values), 0.99); });
-    ratioRow(name, "5. Flood: drain time", v.drainMs, f.drainMs, "ms", 1.20);
+    ratioRow(name, "5. Flood: drain time", v.drainMs, f.drainMs, rounds, "ms", 1.20);
     plainRow(name, "5. Flood: frames drawn, largest", largest(v.frames), largest(f.frames), "",
              "< 200", largest(v.frames) < 200);
     // A window manager holds a press for a moment (click to focus) while the
@@ -184,14 +188,20 @@ int main(int argc, char **argv)
                 "motions each (%d a round, after %d untimed); a flood of %d motions a round.\n",
                 plan.rounds, plan.rounds * plan.motions, plan.motions, plan.warmUp,
                 plan.floodMotions);
-    std::printf("Intervals: 95%%, by resampling each program's values 1,000 times. A verdict "
-                "is \"unclear\" when the interval straddles the target.\n\n");
+    std::printf("Ratios: the median of the rounds' own viewer/floor ratios, both programs "
+                "measured in the same round; 95%% intervals by resampling the rounds 1,000 "
+                "times. A verdict is \"unclear\" when the interval straddles the target.\n\n");
     header();
     for (size_t k = 0; k < options.kinds.size(); ++k)
-        kindRows(options.kinds[k], results[k][0], results[k][1]);
+        kindRows(options.kinds[k], results[k][0], results[k][1],
+                 static_cast<size_t>(plan.rounds));
+    // Google Benchmark interleaves the repetitions (measureHandlers): the
+    // n-th of each ran in the same round.
     const std::vector<double> &bare = handlers.at("barePrintf");
-    ratioRow("-", "6. onMouseDrag vs bare printf", handlers.at("dragHandler"), bare, "ns", 1.5);
-    ratioRow("-", "6. onMouseButton vs bare printf", handlers.at("buttonHandler"), bare, "ns", 1.5);
+    ratioRow("-", "6. onMouseDrag vs bare printf", handlers.at("dragHandler"), bare, bare.size(),
+             "ns", 1.5);
+    ratioRow("-", "6. onMouseButton vs bare printf", handlers.at("buttonHandler"), bare,
+             bare.size(), "ns", 1.5);
     std::printf("\nFlood frames are counted from the library's GLUT_FPS report and the floor's "
                 "own count. Every figure is read from the X server the program draws on; over "
                 "VNC, that is Xvnc's framebuffer, not the picture a remote viewer receives.\n");

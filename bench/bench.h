@@ -45,13 +45,20 @@ std::map<std::string, std::vector<double>> measureHandlers(int argc, char **argv
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double p);
 
-// A 95% interval of the ratio statistic(viewer) / statistic(floor), by
-// resampling each side's values with replacement.
+// The ratio statistic(viewer) / statistic(floor), paired by round: the
+// values are `rounds` equal runs of each program's, both measured in the
+// same round, so each round gives its own ratio, and the machine's drift
+// between rounds cancels. The median of those ratios, and a 95% interval
+// from resampling the rounds.
 struct Interval {
     double low, high;
 };
-Interval bootstrapRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
-                        const std::function<double(std::vector<double>)> &statistic);
+struct PairedRatio {
+    double ratio;
+    Interval interval;
+};
+PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                        size_t rounds, const std::function<double(std::vector<double>)> &statistic);
 
 // Whether a ratio meets a target "at most `target`", told by its interval:
 // "meets", "misses", or "unclear" when the interval straddles the target.

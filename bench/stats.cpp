@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <random>
 
 #include "bench.h"
@@ -23,24 +24,32 @@ double percentile(std::vector<double> values, double p)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-Interval bootstrapRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
-                        const std::function<double(std::vector<double>)> &statistic)
+PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                        size_t rounds, const std::function<double(std::vector<double>)> &statistic)
 {
-    if (viewer.empty() || floor.empty())
-        return {NAN, NAN};
-    // A fixed seed: the same samples always give the same interval.
-    std::mt19937 random(20261214);
-    auto resample = [&](const std::vector<double> &values) {
-        std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
-        std::vector<double> drawn(values.size());
-        for (double &value : drawn)
-            value = values[pick(random)];
-        return drawn;
-    };
+    if (rounds == 0 || viewer.size() != floor.size() || viewer.size() % rounds != 0)
+        return {NAN, {NAN, NAN}};
+    // Each round's own ratio, both programs measured in that round.
+    const size_t each = viewer.size() / rounds;
     std::vector<double> ratios;
-    for (int i = 0; i < 1000; ++i)
-        ratios.push_back(statistic(resample(viewer)) / statistic(resample(floor)));
-    return {percentile(ratios, 0.025), percentile(ratios, 0.975)};
+    for (size_t r = 0; r < rounds; ++r) {
+        const auto from = static_cast<std::ptrdiff_t>(r * each);
+        const auto to = static_cast<std::ptrdiff_t>((r + 1) * each);
+        ratios.push_back(statistic({viewer.begin() + from, viewer.begin() + to}) /
+                         statistic({floor.begin() + from, floor.begin() + to}));
+    }
+    // The median ratio, its interval from resampling the rounds; a fixed
+    // seed, so that the same samples always give the same interval.
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<size_t> pick(0, rounds - 1);
+    std::vector<double> medians;
+    for (int i = 0; i < 1000; ++i) {
+        std::vector<double> drawn(rounds);
+        for (double &value : drawn)
+            value = ratios[pick(random)];
+        medians.push_back(median(drawn));
+    }
+    return {median(ratios), {percentile(medians, 0.025), percentile(medians, 0.975)}};
 }
 
 const char *verdict(const Interval &ratio, double target)

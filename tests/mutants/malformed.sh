@@ -27,4 +27,6 @@ refused "a note that is no reason" $'src/app/main.cpp @@ a @@ b @@ because\n' 'm
 refused "a file not in the tree" $'src/app/nosuch.cpp @@ a @@ b\n' "no file src/app/nosuch.cpp"
 refused "no text to change" $'src/app/main.cpp @@  @@ b\n' "no text to change"
 refused "a line outside any entry" $'stray line\n' "a line outside any entry"
-echo "The list is well formed, and the six malformed ones are refused."
+refused "a text found more than once" $'src/app/main.cpp @@ glut @@ x\n' "not in src/app/main.cpp exactly once"
+refused "a text not in the file" $'src/app/main.cpp @@ no such text @@ x\n' "not in src/app/main.cpp exactly once"
+echo "The list is well formed, and the eight malformed ones are refused."

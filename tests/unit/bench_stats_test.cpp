@@ -1,0 +1,61 @@
+// The benchmark's paired ratio: each round's own ratio, so that the
+// machine's drift between rounds cancels, and an interval from resampling
+// the rounds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "bench.h"
+
+namespace {
+
+// Both programs slowed alike by a machine that drifts from round to round.
+std::vector<double> drifting(double scale)
+{
+    std::vector<double> values;
+    for (double drift : {1.0, 3.0, 1.5, 2.5, 1.2, 2.8})
+        for (double within : {1.0, 1.1})
+            values.push_back(scale * drift * within);
+    return values;
+}
+
+} // namespace
+
+TEST(PairedRatio, DriftBetweenRoundsCancelsAndTheIntervalIsTight)
+{
+    const PairedRatio paired = pairedRatio(drifting(1.2), drifting(1.0), 6, median);
+    EXPECT_NEAR(paired.ratio, 1.2, 1e-12);
+    EXPECT_NEAR(paired.interval.low, 1.2, 1e-12);
+    EXPECT_NEAR(paired.interval.high, 1.2, 1e-12);
+    EXPECT_STREQ(verdict(paired.interval, 1.25), "meets");
+    EXPECT_STREQ(verdict(paired.interval, 1.15), "misses");
+}
+
+TEST(PairedRatio, RoundsThatDisagreeGiveAnIntervalAroundTheMedianRatio)
+{
+    // Round ratios 0.9, 1.0, 1.1, 1.2, 1.3: the median 1.1, the interval inside 0.9..1.3.
+    const std::vector<double> floor = {10, 10, 10, 10, 10};
+    const std::vector<double> viewer = {9, 10, 11, 12, 13};
+    const PairedRatio paired = pairedRatio(viewer, floor, 5, median);
+    EXPECT_DOUBLE_EQ(paired.ratio, 1.1);
+    EXPECT_GE(paired.interval.low, 0.9);
+    EXPECT_LT(paired.interval.low, 1.1);
+    EXPECT_GT(paired.interval.high, 1.1);
+    EXPECT_LE(paired.interval.high, 1.3);
+    EXPECT_STREQ(verdict(paired.interval, 1.15), "unclear");
+}
+
+TEST(PairedRatio, ValuesThatDoNotSplitIntoTheRoundsGiveNoRatio)
+{
+    for (const auto &[viewer, floor, rounds] :
+         {std::tuple{std::vector<double>{1, 2, 3}, std::vector<double>{1, 2}, size_t{1}},
+          std::tuple{std::vector<double>{1, 2, 3}, std::vector<double>{1, 2, 3}, size_t{2}},
+          std::tuple{std::vector<double>{1, 2}, std::vector<double>{1, 2}, size_t{0}}}) {
+        const PairedRatio paired = pairedRatio(viewer, floor, rounds, median);
+        EXPECT_TRUE(std::isnan(paired.ratio));
+        EXPECT_STREQ(verdict(paired.interval, 1.0), "-");
+    }
+}
