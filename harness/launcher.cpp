@@ -58,31 +58,29 @@ Launch throughWine(const std::filesystem::path &scratch)
             std::filesystem::remove(own);
             std::filesystem::copy_file(entry.path(), own);
         }
-    // The server's folder is named in the prefix; a new one for this prefix.
+    // The server's folder is named in the prefix; a new one for this prefix,
+    // made in the start's own folder (TMPDIR), which goes with the start
+    // however it ends.
     std::filesystem::remove(prefix / "wineserver");
     return {{"wine"},
-            {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
+            {"WINEPREFIX=" + prefix.string(), "TMPDIR=" + scratch.string(), "WINEDEBUG=-all",
              // No offer to install Mono or Gecko, which the viewer does not use.
              "WINEDLLOVERRIDES=mscoree,mshtml="}};
 }
 
 // Ends the prefix's wineserver and everything it runs (services, the
-// console, the desktop), then removes the folder the server kept in /tmp,
-// which the prefix names.
+// console, the desktop). Its folder is in the start's own, removed with it.
 void endWine(const std::filesystem::path &scratch)
 {
     const std::filesystem::path prefix = winePrefixIn(scratch);
     if (!std::filesystem::exists(prefix))
         return;
-    const std::string kill = "WINEPREFIX=" + prefix.string();
-    runCommand({"env", kill, "wineserver", "-k"}, nullptr, nullptr, milliseconds(30000));
-    runCommand({"env", kill, "wineserver", "-w"}, nullptr, nullptr, milliseconds(30000));
-    const std::string serverDir = readFile(prefix / "wineserver");
-    if (!serverDir.empty() && serverDir.find('/') == std::string::npos &&
-        serverDir.rfind("wine-", 0) == 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / serverDir, ignored);
-        std::filesystem::remove_all(std::filesystem::path("/tmp") / serverDir, ignored);
+    const std::vector<std::string> env = {"env", "WINEPREFIX=" + prefix.string(),
+                                          "TMPDIR=" + scratch.string(), "wineserver"};
+    for (const char *option : {"-k", "-w"}) {
+        std::vector<std::string> command = env;
+        command.push_back(option);
+        runCommand(command, nullptr, nullptr, milliseconds(30000));
     }
 }
 

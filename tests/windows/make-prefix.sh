@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the Wine prefix that the Windows viewer's tests start from, once per
 # test run: each start then links a prefix of its own to this one. Ends the
-# prefix's wineserver and removes the folder it kept in /tmp, so that
+# prefix's wineserver and removes the folder it kept in TMPDIR, so that
 # nothing of Wine's runs on between tests.
 # Usage: make-prefix.sh FOLDER   (a folder of the build tree, made anew)
 set -eu
@@ -16,7 +16,7 @@ env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 WINEPREFIX="$prefix" wineserver -w
 server="$(cat "$prefix/wineserver" 2>/dev/null || true)"
 case "$server" in
-wine-*) rm -rf "/tmp/$server" ;;
+wine-*) rm -rf "${TMPDIR:-/tmp}/$server" ;;
 esac
 rm -f "$prefix/wineserver"
 test -f "$prefix/system.reg" || { echo "wineboot made no prefix in $prefix" >&2; exit 1; }
