@@ -20,16 +20,6 @@ using namespace harness;
 
 namespace {
 
-// The kinds `--kind all` measures: the displays people run the viewer on.
-std::vector<DisplayKind> benchmarkedKinds()
-{
-    std::vector<DisplayKind> kinds;
-    for (const DisplayKindInfo &info : displayKinds())
-        if (info.benchmarked)
-            kinds.push_back(info.kind);
-    return kinds;
-}
-
 struct Options {
     Plan plan;
     bool quick = false;
@@ -58,12 +48,13 @@ bool parse(int argc, char **argv, Options &options)
         } else if (arg.rfind("--kind=", 0) == 0) {
             const std::string name = arg.substr(7);
             options.kinds.clear();
-            for (DisplayKind kind : benchmarkedKinds())
+            // The displays people run the viewer on.
+            for (DisplayKind kind : kindsWhere(&DisplayKindInfo::benchmarked))
                 if (name == "all" || name == kindName(kind))
                     options.kinds.push_back(kind);
             if (options.kinds.empty()) {
                 std::fprintf(stderr, "no kind of display named %s; the kinds:", name.c_str());
-                for (DisplayKind kind : benchmarkedKinds())
+                for (DisplayKind kind : kindsWhere(&DisplayKindInfo::benchmarked))
                     std::fprintf(stderr, " %s", kindName(kind));
                 std::fprintf(stderr, " all\n");
                 return false;

@@ -284,6 +284,15 @@ const char *kindName(DisplayKind kind)
     return describe(kind).name;
 }
 
+std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag)
+{
+    std::vector<DisplayKind> kinds;
+    for (const DisplayKindInfo &info : displayKinds())
+        if (info.*flag)
+            kinds.push_back(info.kind);
+    return kinds;
+}
+
 Server::Server(DisplayKind kind, int width, int height) : kind_(describe(kind))
 {
     XSetErrorHandler(reportXError);

@@ -65,6 +65,8 @@ struct DisplayKindInfo {
 const std::vector<DisplayKindInfo> &displayKinds();
 const DisplayKindInfo &describe(DisplayKind kind);
 const char *kindName(DisplayKind kind);
+// Every kind whose entry has this flag set, in the table's order.
+std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag);
 
 // Whether a display's socket is there with nothing listening on it, as a
 // server killed outright leaves it.

@@ -15,26 +15,6 @@ namespace {
 
 class OnEveryKind : public testing::TestWithParam<DisplayKind> {};
 
-// Every kind where OpenGL draws; a display without it is a bad start.
-std::vector<DisplayKind> everyKind()
-{
-    std::vector<DisplayKind> kinds;
-    for (const DisplayKindInfo &info : displayKinds())
-        if (info.openGl)
-            kinds.push_back(info.kind);
-    return kinds;
-}
-
-// Every kind whose display lives in a host that can die under the viewer.
-std::vector<DisplayKind> hostedKinds()
-{
-    std::vector<DisplayKind> kinds;
-    for (const DisplayKindInfo &info : displayKinds())
-        if (info.hostCanDie)
-            kinds.push_back(info.kind);
-    return kinds;
-}
-
 std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 {
     return kindName(info.param);
@@ -68,7 +48,9 @@ TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
     EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind, testing::ValuesIn(everyKind()), nameOf);
+// Every kind where OpenGL draws; a display without it is a bad start.
+INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind,
+                         testing::ValuesIn(kindsWhere(&DisplayKindInfo::openGl)), nameOf);
 
 namespace {
 
@@ -100,4 +82,5 @@ TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
         EXPECT_FALSE(socketLeftBehind(display)) << "the socket of " << display << " is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, HostDies, testing::ValuesIn(hostedKinds()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, HostDies,
+                         testing::ValuesIn(kindsWhere(&DisplayKindInfo::hostCanDie)), nameOf);
