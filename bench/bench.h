@@ -19,7 +19,7 @@ struct Subject {
 
 // How much to measure.
 struct Plan {
-    int rounds = 10;
+    int rounds = 40; // fewer leave the first frame and the 99th percentile undecided
     int motions = 500; // timed motions a round, for each program
     int warmUp = 5;    // untimed motions after the first, for each program
     int floodMotions = 20000;

@@ -84,16 +84,20 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     // The background as the screen shows it (launcher.h). Where that is
     // black, an unmapped window's place on a black screen shows it too, and
     // a pointer event sent there would go to the root: the window must be
-    // viewable first.
+    // viewable first. (Reading an unmapped window is an X error, so it is
+    // not read until then.)
     const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
-    waitForPicture([&] { return capture(server_, window_); },
-                   [&](const Capture &c) {
-                       if (c.image.width == 0 || !viewable(server_.display(), window_))
-                           return false;
-                       const std::uint8_t *p = c.image.at(0, 0);
-                       return p[0] == blue.r && p[1] == blue.g && p[2] == blue.b;
-                   },
-                   std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
+    waitForPicture(
+        [&] {
+            return viewable(server_.display(), window_) ? capture(server_, window_) : Capture{};
+        },
+        [&](const Capture &c) {
+            if (c.image.width == 0)
+                return false;
+            const std::uint8_t *p = c.image.at(0, 0);
+            return p[0] == blue.r && p[1] == blue.g && p[2] == blue.b;
+        },
+        std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
     firstFrameAt_ = Clock::now();
     return shown && server_.settle(window_);
 }
