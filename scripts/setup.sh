@@ -252,7 +252,9 @@ ensure_target_root() {
     fi
     echo "Unpacking $arch's freeglut, GLU and Mesa from $mirror into $root..."
     rm -rf "$root"
-    mmdebstrap --quiet --variant=extract --architectures="$arch" --include="${libraries// /,}" \
+    # Chrootless: only unpacked, so no chroot, and no root needed.
+    mmdebstrap --quiet --mode=chrootless --variant=extract --architectures="$arch" \
+        --include="${libraries// /,}" \
         "$codename" "$root" "deb $mirror $codename main" >"$PWD/build/deps/root-$arch.log" 2>&1 ||
         { tail -20 "$PWD/build/deps/root-$arch.log" >&2; echo "mmdebstrap failed for $arch" >&2; return 1; }
     [ -f "$root/usr/include/GL/freeglut.h" ] ||
