@@ -6,6 +6,7 @@
 // Usage: orvex-bench [--quick] [--rounds=N] [--motions=N] [--kind=NAME|all]
 //                    [--handlers-only] [Google Benchmark flags]
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>

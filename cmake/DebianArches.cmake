@@ -1,28 +1,36 @@
-# Debian's release architectures besides amd64, each with its GNU triplet
-# (the cross compiler's prefix) and qemu-user's name for its processor.
-set(ORVEX_DEBIAN_ARCHES
-    "arm64:aarch64-linux-gnu:aarch64"
-    "armel:arm-linux-gnueabi:arm"
-    "armhf:arm-linux-gnueabihf:arm"
-    "i386:i686-linux-gnu:i386"
-    "mips64el:mips64el-linux-gnuabi64:mips64el"
-    "ppc64el:powerpc64le-linux-gnu:ppc64le"
-    "s390x:s390x-linux-gnu:s390x")
+# Debian's release architectures besides amd64, from the table that the
+# scripts read too (architectures.txt).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt ORVEX_DEBIAN_ARCHES REGEX "^[a-z0-9]+ ")
+list(REMOVE_AT ORVEX_DEBIAN_ARCHES 0)
 
-# orvex_debian_arch(ARCH TRIPLET QEMU): the triplet and qemu's processor
-# name for Debian's ARCH, in the variables named; fails on any other name.
+# orvex_debian_arch(ARCH TRIPLET QEMU [ROOT]): the GNU triplet and qemu's
+# processor name for Debian's ARCH, in the variables named, and in ROOT the
+# private root its libraries are unpacked in, or "" where they are
+# installed beside the machine's own; fails on any other name.
 function(orvex_debian_arch arch triplet_var qemu_var)
+  set(names "")
   foreach(entry ${ORVEX_DEBIAN_ARCHES})
-    string(REPLACE ":" ";" fields "${entry}")
+    string(REGEX REPLACE " +" ";" fields "${entry}")
     list(GET fields 0 name)
+    list(APPEND names ${name})
     if(name STREQUAL "${arch}")
       list(GET fields 1 triplet)
       list(GET fields 2 qemu)
+      list(GET fields 3 viewer)
       set(${triplet_var} ${triplet} PARENT_SCOPE)
       set(${qemu_var} ${qemu} PARENT_SCOPE)
+      if(ARGC GREATER 3)
+        set(root "")
+        if(viewer STREQUAL "root")
+          get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../build/deps/root-${arch}
+                                 ABSOLUTE)
+        endif()
+        set(${ARGV3} "${root}" PARENT_SCOPE)
+      endif()
       return()
     endif()
   endforeach()
+  string(REPLACE ";" ", " names "${names}")
   message(FATAL_ERROR "\"${arch}\" is not one of Debian's other release architectures: give "
-                      "one of arm64, armel, armhf, i386, mips64el, ppc64el, s390x")
+                      "one of ${names}")
 endfunction()

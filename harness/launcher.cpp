@@ -58,30 +58,34 @@ Launch throughWine(const std::filesystem::path &scratch)
             std::filesystem::remove(own);
             std::filesystem::copy_file(entry.path(), own);
         }
-    // The server's folder is named in the prefix; a new one for this prefix,
-    // made in the start's own folder (TMPDIR), which goes with the start
-    // however it ends.
+    // The wineserver of Debian's Wine makes its folder in TMPDIR and names
+    // it in the prefix (wineserver); this prefix gets a new one. Wine runs
+    // without TMPDIR, which Debian 13's Wine cannot take (docs/wine-tmpdir.md):
+    // its folder goes in /tmp, and endWine removes it.
     std::filesystem::remove(prefix / "wineserver");
-    return {{"wine"},
-            {"WINEPREFIX=" + prefix.string(), "TMPDIR=" + scratch.string(), "WINEDEBUG=-all",
+    // What removes the server's folder: endWine runs it, and so does the
+    // janitor if the test process dies first (process.cpp).
+    std::ofstream(scratch / "at-death.sh")
+        << "server=\"$(cat '" << (prefix / "wineserver").string() << "' 2>/dev/null)\"\n"
+        << "case \"$server\" in wine-*/* | '') ;; wine-*) rm -rf \"/tmp/$server\" ;; esac\n";
+    return {{"env", "-u", "TMPDIR", "wine"},
+            {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
              // No offer to install Mono or Gecko, which the viewer does not use.
              "WINEDLLOVERRIDES=mscoree,mshtml="}};
 }
 
 // Ends the prefix's wineserver and everything it runs (services, the
-// console, the desktop). Its folder is in the start's own, removed with it.
+// console, the desktop), then removes the server's folder, which the
+// prefix names, as the janitor would.
 void endWine(const std::filesystem::path &scratch)
 {
     const std::filesystem::path prefix = winePrefixIn(scratch);
     if (!std::filesystem::exists(prefix))
         return;
-    const std::vector<std::string> env = {"env", "WINEPREFIX=" + prefix.string(),
-                                          "TMPDIR=" + scratch.string(), "wineserver"};
-    for (const char *option : {"-k", "-w"}) {
-        std::vector<std::string> command = env;
-        command.push_back(option);
-        runCommand(command, nullptr, nullptr, milliseconds(30000));
-    }
+    for (const char *option : {"-k", "-w"})
+        runCommand({"env", "-u", "TMPDIR", "WINEPREFIX=" + prefix.string(), "wineserver", option},
+                   nullptr, nullptr, milliseconds(30000));
+    runCommand({"sh", (scratch / "at-death.sh").string()});
 }
 
 // qemu-user, named outright (ORVEX_QEMU), since a container may have no

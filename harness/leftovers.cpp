@@ -67,6 +67,18 @@ std::set<std::string> xSockets()
     return names;
 }
 
+// The folders Debian's Wine makes for its servers in /tmp (it runs without
+// TMPDIR): each start's is removed as the start ends.
+std::set<std::string> wineFolders()
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp", error))
+        if (entry.path().filename().string().rfind("wine-", 0) == 0 && entry.is_directory(error))
+            names.insert(entry.path().string());
+    return names;
+}
+
 void reapAll()
 {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -94,6 +106,7 @@ int main(int argc, char **argv)
     const std::filesystem::path run = pattern;
     setenv("TMPDIR", run.c_str(), 1);
     const std::set<std::string> socketsBefore = xSockets();
+    const std::set<std::string> wineBefore = wineFolders();
 
     const pid_t command = fork();
     if (command < 0) {
@@ -132,6 +145,13 @@ int main(int argc, char **argv)
         if (!socketsBefore.count(socket) && socketLeftBehind(":" + socket.substr(1))) {
             std::fprintf(stderr, "FAILED: an X socket left with no server: /tmp/.X11-unix/%s\n",
                          socket.c_str());
+            filesLeft = true;
+        }
+    for (const std::string &folder : wineFolders())
+        if (!wineBefore.count(folder)) {
+            std::fprintf(stderr, "FAILED: a Wine server's folder made during the run is left: %s "
+                                 "(remove it with rm -rf once no Wine of yours runs)\n",
+                         folder.c_str());
             filesLeft = true;
         }
     std::vector<pid_t> left = orphans();

@@ -84,14 +84,6 @@ std::vector<ProcessStat> allProcesses()
     return all;
 }
 
-std::string commandName(pid_t pid)
-{
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
 bool gone(pid_t pid)
 {
     const auto process = processStat(pid);
@@ -114,6 +106,8 @@ namespace {
 // a janitor removes if the process dies without doing so (killed, or timed
 // out by ctest). The janitor is started twice forked, in a session of its
 // own, so that nothing that ends the process and its children ends it too.
+// Before it removes the folder, it runs each scratch folder's at-death.sh,
+// for what a start keeps outside it (Wine's server folder).
 // At a normal exit the process removes the folder, tells the janitor it is
 // done, and waits for it to go; otherwise the pipe's end tells it.
 struct ScratchRoot {
@@ -162,7 +156,10 @@ const std::filesystem::path &scratchRoot()
             dup2(told[0], 0);
             dup2(gone[1], 1);
             close_range(3, ~0U, 0);
-            execl("/bin/sh", "sh", "-c", "read -r said; [ \"$said\" = done ] || rm -rf -- \"$1\"",
+            execl("/bin/sh", "sh", "-c",
+                  "read -r said; [ \"$said\" = done ] && exit; "
+                  "for job in \"$1\"/*/at-death.sh; do [ -f \"$job\" ] && sh \"$job\"; done; "
+                  "rm -rf -- \"$1\"",
                   "sh", pattern.c_str(), static_cast<char *>(nullptr));
         }
         _exit(0);

@@ -38,8 +38,6 @@ struct ProcessStat {
 std::optional<ProcessStat> processStat(pid_t pid);
 // Every process on the machine.
 std::vector<ProcessStat> allProcesses();
-// The command name of a process (/proc/PID/comm), or "" if it is gone.
-std::string commandName(pid_t pid);
 // Whether a process is gone: no such process, or only a zombie left.
 bool gone(pid_t pid);
 

@@ -11,10 +11,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -146,6 +150,37 @@ std::string waitForXWaylandDisplay(const Child &compositor, const std::filesyste
     if (found.empty())
         throw std::runtime_error("the compositor made no X display: " + readFile(log));
     return found;
+}
+
+// The X server a compositor started for the display it reported ("xserver
+// listening on display :N"): its child that holds the display's listening
+// socket, which the compositor made and handed over. Found so whatever
+// group the compositor put it in (weston 14 gives it a session of its own)
+// and whatever it reports of it (weston 10 its process id, weston 14 only
+// the program's path); 0 before the compositor has started it.
+pid_t xServerOf(pid_t compositor, const std::string &display)
+{
+    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    std::set<std::string> listening;
+    std::istringstream table(readFile("/proc/net/unix"));
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, references, protocol, flags, type, state, inode, name;
+        // Flags 00010000: a listening socket.
+        if (fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> name &&
+            flags == "00010000" && (name == path || name == "@" + path))
+            listening.insert("socket:[" + inode + "]");
+    }
+    for (const ProcessStat &process : allProcesses()) {
+        if (process.parent != compositor || !process.alive())
+            continue;
+        std::error_code error;
+        const std::filesystem::path fds = "/proc/" + std::to_string(process.pid) + "/fd";
+        for (const auto &fd : std::filesystem::directory_iterator(fds, error))
+            if (listening.count(std::filesystem::read_symlink(fd.path(), error).string()))
+                return process.pid;
+    }
+    return 0;
 }
 
 // XWayland's depth is the compositor's own, 24 bits.
@@ -334,11 +369,8 @@ pid_t Server::pid() const
 {
     if (started_.server.pid() > 0)
         return started_.server.pid();
-    // Started by the host (XWayland by the compositor): in the host's group.
-    for (pid_t member : started_.host.group())
-        if (member != started_.host.pid() && commandName(member).rfind("X", 0) == 0)
-            return member;
-    return 0;
+    // Started by the host (XWayland by the compositor).
+    return xServerOf(started_.host.pid(), started_.name);
 }
 
 std::vector<std::string> Server::clientEnvironment() const
@@ -374,6 +406,10 @@ std::vector<pid_t> Server::processes() const
         const std::vector<pid_t> group = child->group();
         all.insert(all.end(), group.begin(), group.end());
     }
+    // An X server the host started in a group of its own (weston 14's XWayland).
+    const pid_t server = pid();
+    if (server > 0 && std::find(all.begin(), all.end(), server) == all.end() && !gone(server))
+        all.push_back(server);
     return all;
 }
 

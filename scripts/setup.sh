@@ -24,12 +24,16 @@ declare -A purpose_packages=(
     [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu
              g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
              qemu-user-static"
-    # The viewer for other architectures, built against each one's own
-    # freeglut and Mesa, installed beside the machine's own (multiarch).
-    [foreign]="freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64
-               freeglut3-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386 libgl1-mesa-dri:i386"
-    # A private root of another architecture's packages (s390x).
-    [target-root]="mmdebstrap qemu-user-static g++-s390x-linux-gnu"
+    # The viewer for arm64 and i386, built against each one's own freeglut
+    # and Mesa, installed beside the machine's own (multiarch).
+    [foreign-arm64]="g++-aarch64-linux-gnu qemu-user-static
+                     freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64"
+    [foreign-i386]="g++-i686-linux-gnu qemu-user-static
+                    freeglut3-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386 libgl1-mesa-dri:i386"
+    # s390x's: the cross compiler, and a private root of its libraries.
+    [foreign-s390x]="g++-s390x-linux-gnu qemu-user-static mmdebstrap"
+    # A root of another Debian release, to run the suite or a release in.
+    [debian-root]="mmdebstrap debian-archive-keyring"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
@@ -123,39 +127,70 @@ debian_archives() {
         sort -u
 }
 
-# fetch_debian_source PACKAGE VERSION FOLDER: downloads a Debian source
-# package with apt's own client, checks every file against the SHA-256 that
-# cmake/PACKAGE.sha256 keeps, and unpacks it, patches applied, in
-# FOLDER/source. Where the machine's apt has no deb-src entry, a private
-# list made from its own sources is used; the system's configuration is
-# never touched.
+# Debian's archive key, which every list made here names: apt checks each
+# index it reads against it, whatever the machine trusts besides.
+debian_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+# debian_sources RELEASE [deb|deb-src]: the lines of a sources.list for
+# RELEASE (a codename: bookworm, trixie), its updates and its security
+# suite, from the archives the machine's apt sources name. The security
+# suite is taken so that what is fetched is what a user of RELEASE has.
+debian_sources() {
+    local release="$1" type="${2:-deb}" main security host
+    host="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    main="$(debian_archives | awk -v s="$host" '$2 == s && $3 == "main" { print $1; exit }')"
+    security="$(debian_archives | awk -v s="$host-security" '$2 == s && $3 == "main" { print $1; exit }')"
+    if [ -z "$main" ]; then
+        echo "apt names no Debian archive for $host's main component: add Debian's archive to" >&2
+        echo "/etc/apt/sources.list, run apt-get update, and try again." >&2
+        return 1
+    fi
+    echo "$type [signed-by=$debian_keyring] $main $release main"
+    echo "$type [signed-by=$debian_keyring] $main $release-updates main"
+    [ -z "$security" ] || echo "$type [signed-by=$debian_keyring] $security $release-security main"
+}
+
+# archive_lacks LOG: says which packages the archive did not serve, as apt
+# logged them, and what to do; for a download that failed.
+archive_lacks() {
+    local log="$1" missing
+    missing="$(grep -oE '(Failed to fetch|E: Failed to fetch|Err:[0-9]+) [^ ]+( [^ ]+)*' "$log" |
+        grep -oE '[^/ ]+\.(deb|dsc|tar\.[a-z]+)|[0-9]{3} +[A-Za-z ]+' | sort -u | tr '\n' ' ')"
+    [ -z "$missing" ] || echo "The archive did not serve: $missing" >&2
+    grep -E "^E: " "$log" | sort -u | head -5 >&2 || true
+    echo "The archive may be updating or may have dropped these versions: try again later, or" >&2
+    echo "see the log, $log." >&2
+}
+
+# freeglut's source for Windows: the version Debian 12 ships, named with
+# its release so that every host fetches the same bytes (cmake/freeglut.sha256).
+freeglut_release=bookworm
+freeglut_version=3.4.0-1
+
+# fetch_debian_source PACKAGE VERSION RELEASE FOLDER: downloads a Debian
+# source package of RELEASE with apt's own client, through a source list of
+# its own (the system's configuration is never touched), checks every file
+# against the SHA-256 that cmake/PACKAGE.sha256 keeps, and unpacks it,
+# patches applied, in FOLDER/source.
 fetch_debian_source() {
-    local package="$1" version="$2" folder="$3"
+    local package="$1" version="$2" release="$3" folder="$4"
     local sums="$PWD/cmake/$package.sha256" apt="$folder/apt"
     [ -f "$sums" ] || { echo "no $sums: the source's checksums are kept there" >&2; return 1; }
     mkdir -p "$folder/download" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
-    local options=()
-    if ! apt-get source --print-uris "$package=$version" >/dev/null 2>&1; then
-        # deb-src entries for the Debian archives apt already reads.
-        debian_archives | sed 's/^/deb-src /' >"$apt/sources.list"
-        if [ ! -s "$apt/sources.list" ]; then
-            echo "apt knows no archive that serves $package. Add a deb-src line for Debian's" >&2
-            echo "archive to /etc/apt/sources.list, run apt-get update, and try again." >&2
-            return 1
-        fi
-        options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
-        echo "Reading the source index of $(cut -d' ' -f2 "$apt/sources.list" | sort -u | tr '\n' ' ')..."
-        apt-get "${options[@]}" update >"$apt/update.log" 2>&1 ||
-            { cat "$apt/update.log" >&2; echo "apt-get update failed for the private source list $apt/sources.list" >&2; return 1; }
-    fi
+    debian_sources "$release" deb-src >"$apt/sources.list" || return 1
+    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
     # As root, apt would hand the download to its _apt user, who cannot
-    # write here; the checksums below vouch for what arrives.
+    # write here; the keyring vouches for the index, the checksums below for
+    # what arrives.
     [ "$(id -u)" -ne 0 ] || options+=(-o APT::Sandbox::User=root)
-    echo "Downloading the Debian source of $package $version..."
+    echo "Reading $release's source index ($(cut -d' ' -f3 "$apt/sources.list" | sort -u | tr '\n' ' '))..."
+    apt-get "${options[@]}" update >"$apt/update.log" 2>&1 && ! grep -q '^[WE]:' "$apt/update.log" ||
+        { cat "$apt/update.log" >&2; echo "apt-get update failed for the private source list $apt/sources.list" >&2; return 1; }
+    echo "Downloading the Debian source of $package $version ($release)..."
     (cd "$folder/download" && apt-get "${options[@]}" source --download-only "$package=$version") \
         >"$apt/source.log" 2>&1 ||
-        { cat "$apt/source.log" >&2; echo "apt-get source $package=$version failed" >&2; return 1; }
+        { archive_lacks "$apt/source.log"; echo "apt-get source $package=$version failed" >&2; return 1; }
     (cd "$folder/download" && sha256sum --quiet --strict -c "$sums") ||
         { echo "$package's source differs from cmake/$package.sha256: not using it" >&2; return 1; }
     rm -rf "$folder/source"
@@ -172,7 +207,7 @@ ensure_windows_freeglut() {
     if cmp -s "$stamp" cmake/freeglut.sha256 && [ -f "$deps/include/GL/glut.h" ]; then
         return 0
     fi
-    fetch_debian_source freeglut 3.4.0-1 "$work" || return 1
+    fetch_debian_source freeglut "$freeglut_version" "$freeglut_release" "$work" || return 1
     echo "Building freeglut for Windows (static, with the MinGW-w64 cross compiler)..."
     rm -rf "$deps" "$work/build"
     (
@@ -231,33 +266,107 @@ build_windows_zip() {
     (cd "$staging" && TZ=UTC zip -X -q -9 "$zip" "${files[@]}")
 }
 
+# architectures_with viewer|handlers: the architectures of
+# cmake/architectures.txt that the whole viewer is built for, or all of
+# them (the mouse handlers' unit tests).
+architectures_with() {
+    awk -v what="$1" '!/^#/ && NR > 1 && $1 != "arch" && (what == "handlers" || $4 != "-") { print $1 }' \
+        cmake/architectures.txt
+}
+
+# architecture_root ARCH: the private root ARCH's viewer is built against,
+# or nothing where its libraries are installed beside the machine's own.
+architecture_root() {
+    awk -v arch="$1" -v root="$PWD/build/deps/root-$1" '$1 == arch && $4 == "root" { print root }' \
+        cmake/architectures.txt
+}
+
+# The release a private root's libraries come from, whatever the host's:
+# Debian 12's, whose faults docs/big-endian-faults.md describes. Its main
+# and updates suites only: this archive serves no s390x builds in the
+# security suite (it answers 404 for them), and the viewer's libraries
+# there are what a Debian 12 point release holds.
+target_root_release=bookworm
+
 # ensure_target_root ARCH: a private root of ARCH's freeglut, GLU and Mesa,
 # for an architecture whose libraries cannot be installed beside the
 # machine's own (multiarch refuses when the archive's security suite lacks
 # the architecture's newer C library). Unpacked, not installed, with
-# mmdebstrap, from the Debian archive that the machine's apt sources name
-# for its own release; in build/deps/root-ARCH, once.
+# mmdebstrap, from the archive that the machine's apt sources name; in
+# build/deps/root-ARCH, once. The packages it holds, with their versions,
+# are listed in its .orvex-packages, as a .buildinfo lists them.
 ensure_target_root() {
-    local arch="$1" root="$PWD/build/deps/root-$1"
+    local arch="$1" root="$PWD/build/deps/root-$1" release="$target_root_release"
     local libraries="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-    [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$libraries" ] && return 0
-    ensure_packages target-root
-    local codename mirror
-    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    mirror="$(debian_archives | awk -v suite="$codename" '$2 == suite && $3 == "main" { print $1; exit }')"
-    if [ -z "$mirror" ]; then
-        echo "apt names no archive for $codename's main component: add Debian's archive to" >&2
-        echo "/etc/apt/sources.list, run apt-get update, and try again." >&2
-        return 1
-    fi
-    echo "Unpacking $arch's freeglut, GLU and Mesa from $mirror into $root..."
+    local made="$release: $libraries" lines=() log="$PWD/build/deps/root-$1.log"
+    [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$made" ] && return 0
+    ensure_packages "foreign-$arch"
+    mapfile -t lines < <(debian_sources "$release" | grep -v -- "-security ") &&
+        [ ${#lines[@]} -gt 0 ] || return 1
+    echo "Unpacking $arch's freeglut, GLU and Mesa of Debian $release into $root..."
     rm -rf "$root"
-    # Chrootless: only unpacked, so no chroot, and no root needed.
-    mmdebstrap --quiet --mode=chrootless --variant=extract --architectures="$arch" \
-        --include="${libraries// /,}" \
-        "$codename" "$root" "deb $mirror $codename main" >"$PWD/build/deps/root-$arch.log" 2>&1 ||
-        { tail -20 "$PWD/build/deps/root-$arch.log" >&2; echo "mmdebstrap failed for $arch" >&2; return 1; }
+    mkdir -p "$(dirname "$root")"
+    # Chrootless: only unpacked, so no chroot, and no root needed. The
+    # downloaded packages are kept until their names are recorded.
+    mmdebstrap --mode=chrootless --variant=extract --architectures="$arch" \
+        --keyring="$debian_keyring" --skip=cleanup/apt/cache --include="${libraries// /,}" \
+        "$release" "$root" "${lines[@]}" >"$log" 2>&1 ||
+        { archive_lacks "$log"; echo "mmdebstrap could not unpack $arch's libraries (set aside the" >&2
+          echo "architecture with a selection: scripts/test -L 'e2e|desktop|package|windows')" >&2; return 1; }
     [ -f "$root/usr/include/GL/freeglut.h" ] ||
-        { echo "mmdebstrap left no freeglut in $root; the log is $PWD/build/deps/root-$arch.log" >&2; return 1; }
-    echo "$libraries" >"$root/.orvex-root"
+        { echo "mmdebstrap left no freeglut in $root; the log is $log" >&2; return 1; }
+    (cd "$root/var/cache/apt/archives" && ls -- *.deb) | sed 's/\.deb$//; s/_/ /g' |
+        sort >"$root/.orvex-packages"
+    rm -f "$root"/var/cache/apt/archives/*.deb
+    echo "$made" >"$root/.orvex-root"
+}
+
+# ensure_debian_root RELEASE ROOT: a Debian root of RELEASE (a codename)
+# in ROOT, made once with mmdebstrap from the archives the machine's apt
+# sources name, each index checked against Debian's archive key. Its apt
+# reads the same archives, so scripts run in it install what they need.
+ensure_debian_root() {
+    local release="$1" root="$2" lines=()
+    [ "$(cat "$root/.orvex-release" 2>/dev/null)" = "$release" ] && return 0
+    [ "$(id -u)" -eq 0 ] || { echo "a Debian root is made and entered as root: run this as root" >&2; return 1; }
+    ensure_packages debian-root
+    mapfile -t lines < <(debian_sources "$release") && [ ${#lines[@]} -gt 0 ] || return 1
+    echo "Making a Debian $release root in $root with mmdebstrap (a few minutes)..."
+    rm -rf "$root"
+    mkdir -p "$(dirname "$root")"
+    mmdebstrap --variant=apt --include=ca-certificates,debian-archive-keyring,sudo \
+        "$release" "$root" "${lines[@]}" >"$root.log" 2>&1 ||
+        { archive_lacks "$root.log"; echo "mmdebstrap could not make the $release root" >&2; return 1; }
+    echo "$release" >"$root/.orvex-release"
+}
+
+# in_debian_root ROOT COMMAND...: runs COMMAND as root inside ROOT, with
+# /proc, /dev, /dev/pts and /dev/shm mounted there for as long as it runs,
+# and the environment of a fresh login (no DISPLAY, no TMPDIR of ours).
+in_debian_root() {
+    local root="$1" status=0 mounted=() target
+    shift
+    mount -t proc proc "$root/proc" && mounted=("$root/proc") || return 1
+    for target in dev dev/pts dev/shm; do
+        mount --bind "/$target" "$root/$target" || { status=1; break; }
+        mounted=("$root/$target" "${mounted[@]}")
+    done
+    [ "$status" -ne 0 ] || chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        ORVEX_WARNINGS_AS_ERRORS="${ORVEX_WARNINGS_AS_ERRORS:-OFF}" "$@" || status=$?
+    for target in "${mounted[@]}"; do
+        umount -l "$target" || status=1
+    done
+    return "$status"
+}
+
+# copy_tree FOLDER: the project's files as they stand here, build outputs
+# and releases left out, into FOLDER (emptied first, but for its build/),
+# each with a fresh time, so that nothing built from an earlier copy looks
+# current where the file changed.
+copy_tree() {
+    local folder="$1"
+    mkdir -p "$folder"
+    find "$folder" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+    tar --exclude=./build --exclude=./dist -cf - . | tar -C "$folder" -xmf -
 }

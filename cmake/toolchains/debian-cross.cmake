@@ -6,9 +6,9 @@
 # compiler's own tree.
 
 # CMake's own test builds read this file too, and must be told the choice.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH ORVEX_TARGET_ROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH)
 include(${CMAKE_CURRENT_LIST_DIR}/../DebianArches.cmake)
-orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu)
+orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu ORVEX_TARGET_ROOT)
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${qemu})
@@ -25,8 +25,9 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${triplet}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 # Where the architecture's libraries cannot be installed beside the
-# machine's own, a private root of its packages (ORVEX_TARGET_ROOT) holds
-# them: found there, linked there, and run there by qemu.
+# machine's own, a private root of its packages (architectures.txt says
+# which; scripts/setup.sh's ensure_target_root makes it) holds them: found
+# there, linked there, and run there by qemu.
 if(ORVEX_TARGET_ROOT)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${ORVEX_TARGET_ROOT})
   set(ENV{PKG_CONFIG_LIBDIR} ${ORVEX_TARGET_ROOT}/usr/lib/${triplet}/pkgconfig)

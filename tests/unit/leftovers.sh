@@ -2,12 +2,12 @@
 # orvex-leftovers, which every suite runs under: it passes on the command's
 # status when nothing is left, and fails, naming it, when a process, a
 # temporary file or folder is left behind; what it reports it also ends or
-# removes.
+# removes, but for a Wine server's folder in /tmp, which it only names.
 # Usage: leftovers.sh ORVEX_LEFTOVERS
 set -euo pipefail
 leftovers="$1"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'wine="$(cat "$work/wine" 2>/dev/null)"; rm -rf "$work" ${wine:+"$wine"}' EXIT
 
 expect() {
     local status="$1" said="$2" got=0
@@ -27,4 +27,8 @@ if [ -e "$(cat "$work/folder")" ]; then
     echo "the folder left behind is still there" >&2
     exit 1
 fi
+# A Wine server's folder, which Wine keeps in /tmp: reported, and left to
+# whoever owns it (this test removes its own).
+expect 1 "a Wine server's folder made during the run is left" \
+    sh -c 'mktemp -d /tmp/wine-XXXXXX >"$0"' "$work/wine"
 echo "orvex-leftovers passes a clean command's status on and reports and ends what one leaves."
