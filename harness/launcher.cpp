@@ -15,18 +15,6 @@ namespace harness {
 
 namespace {
 
-Launch direct(const std::filesystem::path &)
-{
-    return {};
-}
-
-void nothingLeft(const std::filesystem::path &) {}
-
-std::string noErrors(const std::string &)
-{
-    return "";
-}
-
 // Wine: every start gets a prefix of its own, hard links to one made once
 // per test run (ORVEX_WINE_PREFIX) but for the registry, so that starts
 // running side by side share no wineserver and each ends its own.
@@ -60,7 +48,7 @@ Launch throughWine(const std::filesystem::path &scratch)
         }
     // The wineserver of Debian's Wine makes its folder in TMPDIR and names
     // it in the prefix (wineserver); this prefix gets a new one. Wine runs
-    // without TMPDIR, which Debian 13's Wine cannot take (docs/wine-tmpdir.md):
+    // without TMPDIR, which Debian 13's Wine cannot take (docs/wine-10-faults.md):
     // its folder goes in /tmp, and endWine removes it.
     std::filesystem::remove(prefix / "wineserver");
     // What removes the server's folder: endWine runs it, and so does the
@@ -118,9 +106,21 @@ std::string createDcWarning(const std::string &binary)
            "This is quite likely caused by a bad '-display' parameter\r\n";
 }
 
-bool never(const std::string &)
+// Wine's major version, as `wine --version` gives it ("wine-10.0 ..."),
+// asked once; 0 if it cannot be told.
+int wineMajor()
 {
-    return false;
+    static const int major = [] {
+        std::string said;
+        runCommand({"env", "-u", "TMPDIR", "wine", "--version"}, &said);
+        return said.rfind("wine-", 0) == 0 ? std::atoi(said.c_str() + 5) : 0;
+    }();
+    return major;
+}
+
+bool beforeWine10()
+{
+    return wineMajor() < 10;
 }
 
 // An ELF program whose header says big-endian (EI_DATA, byte 5, is 2).
@@ -142,15 +142,27 @@ Colour shownColour(Colour drawn, unsigned char alpha, bool reversed)
 const std::vector<Launcher> &launchers()
 {
     static const std::vector<Launcher> all = {
-        // name, prepare, finish, coalescesMoves, x11Options, positionsTheFrame,
-        // notchIsOneMessage, horizontalWheel, slowStarts, crlf, drawnByConsole,
-        // knownErrors, reversesPixels, losesHeldButtons, eventWaitCall
-        {"native", direct, nothingLeft, false, true, false, false, true, false, false, false,
-         noErrors, never, never, SYS_pselect6},
-        {"wine", throughWine, endWine, true, false, true, true, false, true, true, true,
-         createDcWarning, never, never, SYS_read},
-        {"qemu", throughQemu, nothingLeft, false, true, false, false, true, true, false, false,
-         noErrors, bigEndian, bigEndian, SYS_pselect6},
+        {.name = "native"},
+        {.name = "wine",
+         .prepare = throughWine,
+         .finish = endWine,
+         .coalescesMoves = true,
+         .x11Options = false,
+         .positionsTheFrame = true,
+         .notchIsOneMessage = true,
+         .horizontalWheel = false,
+         .slowStarts = true,
+         .crlf = true,
+         .drawnByConsole = true,
+         .knownErrors = createDcWarning,
+         .toldOfOutsideResize = beforeWine10,
+         .crashSignalEnds = beforeWine10,
+         .eventWaitCall = SYS_read},
+        {.name = "qemu",
+         .prepare = throughQemu,
+         .slowStarts = true,
+         .reversesPixels = bigEndian,
+         .losesHeldButtons = bigEndian},
     };
     return all;
 }

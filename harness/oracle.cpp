@@ -300,7 +300,34 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, Expec
     return {false, report.str()};
 }
 
+ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height)
+{
+    const ExpectedFrame drawn = expectedFrame(view, drawnWidth, drawnHeight);
+    const std::uint8_t *background = drawn.image.at(0, 0);
+    ExpectedFrame frame;
+    frame.image = Image(width, height);
+    frame.uncertain.assign(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < std::min(height, drawnHeight); ++y)
+        for (int x = 0; x < std::min(width, drawnWidth); ++x) {
+            const std::uint8_t *pixel = drawn.image.at(x, y);
+            frame.image.set(x, y, pixel[0], pixel[1], pixel[2]);
+            const bool uncertain = drawn.uncertain[static_cast<size_t>(y) * drawnWidth + x] != 0;
+            frame.uncertain[static_cast<size_t>(y) * width + x] = uncertain;
+            if (!uncertain && !std::equal(pixel, pixel + 3, background))
+                ++frame.cubePixels;
+        }
+    return frame;
+}
+
 Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
+                     const std::string &label, Expect expect, milliseconds timeout)
+{
+    return waitForFrame(
+        grab, [&](int width, int height) { return expectedFrame(view, width, height); }, label,
+        expect, timeout);
+}
+
+Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
                      const std::string &label, Expect expect, milliseconds timeout)
 {
     Verdict verdict;
@@ -311,7 +338,7 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
         [&](const Capture &shot) {
             if (expected.image.width != shot.windowWidth ||
                 expected.image.height != shot.windowHeight)
-                expected = expectedFrame(view, shot.windowWidth, shot.windowHeight);
+                expected = frameFor(shot.windowWidth, shot.windowHeight);
             // No picture can pass a frame that cannot tell: no use waiting.
             const Verdict usable = telling(expected, expect);
             refused = !usable.matches && expected.image.width > 0;

@@ -36,6 +36,11 @@ struct ExpectedFrame {
 
 ExpectedFrame expectedFrame(const View &view, int width, int height);
 
+// What a window resized to width x height shows when the program was not
+// told of the resize: the frame it drew at the old size, kept at the
+// window's top-left corner, and black where that frame does not reach.
+ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height);
+
 // What a comparison expects to see, and so how much of the cube it needs.
 enum class Expect {
     // The cube on at least 1% of the window (3,072 pixels at 640 x 480).
@@ -78,6 +83,12 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
 
 // The same for the window's picture on the server's screen.
 Verdict waitForFrame(const Server &server, Window window, const View &view,
+                     const std::string &label, Expect expect = Expect::Cube,
+                     milliseconds timeout = answerBound());
+
+// The same for any expected frame, made for the window's size as captured.
+using FrameMaker = std::function<ExpectedFrame(int width, int height)>;
+Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
                      const std::string &label, Expect expect = Expect::Cube,
                      milliseconds timeout = answerBound());
 

@@ -67,7 +67,8 @@ std::string startXServer(Child &server, const std::vector<std::string> &argv,
     close(fds[0]);
     if (number.find('\n') == std::string::npos)
         throw std::runtime_error(argv[0] + " did not start: " + readFile(log));
-    return ":" + number.substr(0, number.find('\n'));
+    std::string display = ":"; // built in steps: GCC 12 misreads ":" + string in C++20
+    return display.append(number, 0, number.find('\n'));
 }
 
 std::string sizeText(int width, int height)

@@ -370,3 +370,90 @@ copy_tree() {
     find "$folder" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
     tar --exclude=./build --exclude=./dist -cf - . | tar -C "$folder" -xmf -
 }
+
+# The packages a release is built with, as ensure_packages purposes.
+release_purposes=(viewer release windows package-arm64)
+
+# write_buildinfo FILE VERSION: records the environment a release is built
+# in, as Debian's .buildinfo does: the Debian release, and the version of
+# every package installed (compilers, libraries and tools alike).
+write_buildinfo() {
+    local file="$1" version="$2"
+    {
+        echo "Format: 1.0"
+        echo "Source: orvex"
+        echo "Version: $version"
+        echo "Debian-Release: $(. /etc/os-release && echo "$VERSION_CODENAME") ($(cat /etc/debian_version))"
+        echo "Build-Architecture: $(dpkg --print-architecture)"
+        echo "Installed-Build-Depends:"
+        dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} (= ${Version})\n' |
+            awk '$1 == "ii" { $1 = ""; print }' | sort | sed '$!s/$/,/'
+    } >"$file"
+}
+
+# buildinfo_release FILE: the Debian release (codename) a .buildinfo records.
+buildinfo_release() {
+    sed -n 's/^Debian-Release: \([a-z]*\).*/\1/p' "$1"
+}
+
+# match_buildinfo FILE install|compare: with install, installs here, where
+# the archive serves them, the versions FILE records of the packages whose
+# version here differs; then names every package that still differs.
+# Status 0 when none does.
+match_buildinfo() {
+    local file="$1" how="$2" recorded here wanted=() left=() name version installed
+    recorded="$(sed -n 's/^ \([^ ]*\) (= \([^)]*\)),\?$/\1 \2/p' "$file")"
+    here="$(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | awk '$1 == "ii" { print $2, $3 }')"
+    while read -r name version; do
+        installed="$(awk -v n="$name" '$1 == n { print $2 }' <<<"$here")"
+        [ "$installed" = "$version" ] || wanted+=("$name=$version")
+    done <<<"$recorded"
+    if [ ${#wanted[@]} -gt 0 ] && [ "$how" = install ]; then
+        echo "Installing the recorded versions of ${#wanted[@]} packages that differ here..."
+        # One at a time: the archive may no longer serve some.
+        for name in "${wanted[@]}"; do
+            DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --allow-downgrades \
+                "$name" >/dev/null 2>&1 || true
+        done
+        here="$(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | awk '$1 == "ii" { print $2, $3 }')"
+    fi
+    while read -r name version; do
+        installed="$(awk -v n="$name" '$1 == n { print $2 }' <<<"$here")"
+        [ "$installed" = "$version" ] || left+=("$name: recorded $version, here ${installed:-not installed}")
+    done <<<"$recorded"
+    [ ${#left[@]} -eq 0 ] && return 0
+    echo "These packages differ from the release's record${wanted:+ (where the archive serves no recorded version)}:" >&2
+    printf '  %s\n' "${left[@]}" >&2
+    return 1
+}
+
+# build_release FOLDER: from the source here, with SOURCE_DATE_EPOCH set,
+# builds the release's files (the amd64 and arm64 packages and the Windows
+# zip) into FOLDER, and records the environment in FOLDER/orvex-VERSION.buildinfo.
+build_release() {
+    local folder="$1" version deb preset
+    version="$(sed -nE 's/^project\(orvex VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"
+    : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"
+    ensure_packages "${release_purposes[@]}" >&2
+    umask 022
+    for preset in package package-arm64; do
+        deb="$(build_deb "$preset")" || { echo "the $preset package failed" >&2; return 1; }
+        cp "$deb" "$folder/"
+    done
+    build_windows_zip "$folder/orvex-$version-windows-x86_64.zip" || return 1
+    write_buildinfo "$folder/orvex-$version.buildinfo" "$version"
+}
+
+# in_release_root RELEASE ROOT FOLDER COMMAND: runs COMMAND (a shell
+# command) in a root of the Debian release RELEASE at ROOT (made once), with
+# FOLDER, a folder of this machine, at /release there.
+in_release_root() {
+    local release="$1" root="$2" folder="$3" command="$4" status=0
+    ensure_debian_root "$release" "$root" || return 1
+    rm -rf "$root/release"
+    mkdir -p "$root/release"
+    mount --bind "$folder" "$root/release" || return 1
+    in_debian_root "$root" /bin/bash -c "cd /release && $command" || status=$?
+    umount "$root/release" || status=1
+    return "$status"
+}

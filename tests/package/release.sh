@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes a release of the source as it stands and checks it as a downloader
+# Makes a release of the source as it stands, on this machine as it is
+# (--here; a root of another release is what scripts/release does by
+# default, shown by hand for each release), and checks it as a downloader
 # would: scripts/verify-release passes on it as made, fails once one byte of
 # a package (amd64 or arm64) or of the Windows zip changes, and fails when a
 # package and its checksum are both replaced by another's, naming the file
@@ -20,7 +22,7 @@ git -C "$work/source" init -q
 git -C "$work/source" add -A
 git -C "$work/source" -c user.name=Tester -c user.email=tester@example.org commit -qm snapshot
 
-"$work/source/scripts/release" "$work/dist" >"$work/release.log" 2>&1 ||
+"$work/source/scripts/release" --here "$work/dist" >"$work/release.log" 2>&1 ||
     { cat "$work/release.log"; echo "the release failed" >&2; exit 1; }
 deb="$(basename "$(echo "$work"/dist/*_amd64.deb)")"
 arm64="$(basename "$(echo "$work"/dist/*_arm64.deb)")"
@@ -31,8 +33,13 @@ arm64="$(basename "$(echo "$work"/dist/*_arm64.deb)")"
 tar -xzOf "$work"/dist/orvex-*.tar.gz --wildcards '*/SOURCE_DATE_EPOCH' | grep -qx 1781395200 ||
     { echo "the tarball does not record the commit's time" >&2; exit 1; }
 
+release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+grep -q "^Debian-Release: $release " "$work"/dist/orvex-*.buildinfo &&
+    grep -qx " g++ (= $(dpkg-query -W -f='${Version}' g++))," "$work"/dist/orvex-*.buildinfo ||
+    { cat "$work"/dist/orvex-*.buildinfo; echo "the release does not record Debian $release and its compiler" >&2; exit 1; }
+
 verify() {
-    "$work/source/scripts/verify-release" "$1" >"$work/verify.log" 2>&1
+    "$work/source/scripts/verify-release" --here "$1" >"$work/verify.log" 2>&1
 }
 expect_refused() {
     local what="$1" folder="$2" name="${3:-$deb}"

@@ -3,7 +3,7 @@
 # test run: each start then links a prefix of its own to this one. Ends the
 # prefix's wineserver and removes the folder it kept in /tmp, so that
 # nothing of Wine's runs on between tests. Wine runs without TMPDIR, which
-# Debian 13's Wine cannot take (docs/wine-tmpdir.md).
+# Debian 13's Wine cannot take (docs/wine-10-faults.md).
 # Usage: make-prefix.sh FOLDER   (a folder of the build tree, made anew)
 set -eu
 prefix="$1"
