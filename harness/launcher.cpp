@@ -91,6 +91,20 @@ Launch throughQemu(const std::filesystem::path &)
     return launch;
 }
 
+// chroot: a viewer installed in a root of its own, as a user's package
+// installs it, run there with that root's libraries (ORVEX_CHROOT names the
+// root, ORVEX_BINARY the program's path inside it). It reaches the test's
+// X server by the server's abstract socket, since the root has a /tmp of
+// its own.
+Launch inRoot(const std::filesystem::path &)
+{
+    const char *root = std::getenv("ORVEX_CHROOT");
+    if (!root || !*root || !std::filesystem::is_directory(root))
+        throw std::runtime_error("no root to run the viewer in: set ORVEX_CHROOT to one with the "
+                                 "package installed (tests/package/installs.sh does this)");
+    return {{"chroot", root}, {}};
+}
+
 // freeglut reads DISPLAY on every platform and, on Windows, takes it for a
 // device name. Wine needs DISPLAY and passes it on to the program, so
 // CreateDC(":N") fails and freeglut warns, naming the program as Windows
@@ -158,6 +172,7 @@ const std::vector<Launcher> &launchers()
          .toldOfOutsideResize = beforeWine10,
          .crashSignalEnds = beforeWine10,
          .eventWaitCall = SYS_read},
+        {.name = "chroot", .prepare = inRoot},
         {.name = "qemu",
          .prepare = throughQemu,
          .slowStarts = true,

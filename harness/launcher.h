@@ -1,8 +1,9 @@
 #pragma once
 
-// How a viewer is started: directly, or through a program that runs a build
-// for another platform here (Wine for the Windows build, qemu-user for
-// another architecture). Each way is one
+// How a viewer is started: directly, in a root of its own where a package
+// installed it (chroot), or through a program that runs a build for another
+// platform here (Wine for the Windows build, qemu-user for another
+// architecture). Each way is one
 // table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
 // behaviour through it is said once, here.
 

@@ -14,8 +14,8 @@ declare -A purpose_packages=(
     # The benchmark.
     [bench]="libbenchmark-dev"
     # A release, and checking one (which needs no git).
-    [release]="dpkg-dev git"
-    [verify]="dpkg-dev"
+    [release]="dpkg-dev git file"
+    [verify]="dpkg-dev file"
     # The package for arm64: the cross compiler, and arm64's own freeglut
     # and Mesa beside the machine's (multiarch), whose dependencies it takes.
     [package-arm64]="g++-aarch64-linux-gnu freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64"
@@ -98,7 +98,7 @@ refuse_moved_builds() {
 # the sanitized suite an unsanitized viewer, without a word.
 refuse_chosen_viewer() {
     local name
-    for name in ORVEX_BINARY ORVEX_LAUNCHER ORVEX_QEMU ORVEX_QEMU_ROOT ORVEX_WINE_PREFIX; do
+    for name in ORVEX_BINARY ORVEX_LAUNCHER ORVEX_QEMU ORVEX_QEMU_ROOT ORVEX_WINE_PREFIX ORVEX_CHROOT; do
         if [ -n "${!name:-}" ]; then
             echo "$name is set (${!name}): the suite runs the viewers it builds." >&2
             echo "Unset it (unset $name), or run one test program by hand with it." >&2
