@@ -154,10 +154,10 @@ debian_sources() {
 # logged them, and what to do; for a download that failed.
 archive_lacks() {
     local log="$1" missing
-    missing="$(grep -oE '(Failed to fetch|E: Failed to fetch|Err:[0-9]+) [^ ]+( [^ ]+)*' "$log" |
-        grep -oE '[^/ ]+\.(deb|dsc|tar\.[a-z]+)|[0-9]{3} +[A-Za-z ]+' | sort -u | tr '\n' ' ')"
+    missing="$({ grep -oE '(Failed to fetch|Err:[0-9]+) [^ ]+( [^ ]+)*' "$log" || true; } |
+        { grep -oE '[^/ ]+\.(deb|dsc|tar\.[a-z]+)|[0-9]{3} +[A-Za-z ]+' || true; } | sort -u | tr '\n' ' ')"
     [ -z "$missing" ] || echo "The archive did not serve: $missing" >&2
-    grep -E "^E: " "$log" | sort -u | head -5 >&2 || true
+    { grep -E "^E: " "$log" || true; } | sort -u | head -5 >&2
     echo "The archive may be updating or may have dropped these versions: try again later, or" >&2
     echo "see the log, $log." >&2
 }

@@ -9,7 +9,7 @@
 set -euo pipefail
 source_dir="$1" dir="$2" e2e="$3"
 [ "$(id -u)" -eq 0 ] || { echo "not root: the package cannot be installed in a root here (skipped)"; exit 77; }
-debs=("$dir"/orvex_*_amd64.deb)
+debs=("$(cd "$dir" && pwd)"/orvex_*_amd64.deb)
 [ -f "${debs[0]}" ] || { echo "no orvex_*_amd64.deb in $dir: the test that builds it failed or did not run" >&2; exit 1; }
 source "$source_dir/scripts/setup.sh"
 release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
@@ -18,7 +18,12 @@ mapfile -t lines < <(debian_sources "$release")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 echo "Installing $(basename "${debs[0]}") with apt in a fresh Debian $release root..."
-mmdebstrap --variant=apt --include="${debs[0]}" "$release" "$work/root" "${lines[@]}" \
+deb="$(basename "${debs[0]}")"
+# The package is copied in and installed there by the root's own apt, as a
+# user's "apt install ./orvex_....deb" does.
+mmdebstrap --variant=apt --customize-hook="copy-in ${debs[0]} /tmp" \
+    --customize-hook="chroot \"\$1\" apt-get install -y --no-install-recommends /tmp/$deb" \
+    --customize-hook="rm \"\$1/tmp/$deb\"" "$release" "$work/root" "${lines[@]}" \
     >"$work/mmdebstrap.log" 2>&1 ||
     { archive_lacks "$work/mmdebstrap.log"; tail -20 "$work/mmdebstrap.log" >&2; echo "apt did not install the package" >&2; exit 1; }
 chroot "$work/root" dpkg-query -W -f='${Status} ${Version}\n' orvex | grep -q '^install ok installed ' ||
