@@ -32,10 +32,13 @@ Launch throughWine(const std::filesystem::path &scratch)
     const std::filesystem::path prefix = winePrefixIn(scratch);
     // Hard links cost nothing; a copy serves where the two folders are on
     // different file systems.
-    std::string output;
-    if (!runCommand({"cp", "-al", made, prefix.string()}, nullptr, &output).exited) {
+    const auto copied = [](const ExitStatus &status) { return status.exited && status.code == 0; };
+    if (!copied(runCommand({"cp", "-al", made, prefix.string()}))) {
         std::filesystem::remove_all(prefix);
-        runCommand({"cp", "-a", made, prefix.string()});
+        std::string errors;
+        if (!copied(runCommand({"cp", "-a", made, prefix.string()}, nullptr, &errors)))
+            throw std::runtime_error("cannot copy the Wine prefix " + std::string(made) + ": " +
+                                     errors);
     }
     // The registry files at the top are rewritten in place by the
     // wineserver: each start gets copies of its own, not links that would

@@ -125,13 +125,15 @@ void leaveScratchRoot()
         return;
     std::error_code ignored;
     std::filesystem::remove_all(root.path, ignored);
+    // A janitor already gone would raise SIGPIPE; the process is ending anyway.
+    signal(SIGPIPE, SIG_IGN);
     if (write(root.toJanitor, "done\n", 5) != 5) {
         // The janitor is gone already: nothing to wait for.
     }
     close(root.toJanitor);
     char byte;
-    while (read(root.fromJanitor, &byte, 1) > 0 || errno == EINTR) {
-    }
+    for (ssize_t got = 1; got > 0 || (got < 0 && errno == EINTR);)
+        got = read(root.fromJanitor, &byte, 1);
     close(root.fromJanitor);
     root.owner = 0;
 }
@@ -250,7 +252,10 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (keepFd >= 0)
+        // dup2 onto itself keeps close-on-exec: the flag is cleared instead.
+        if (keepFd == 3)
+            fcntl(3, F_SETFD, 0);
+        else if (keepFd >= 0)
             dup2(keepFd, 3);
         close_range(keepFd >= 0 ? 4 : 3, ~0U, 0);
         execvpe(args[0], args.data(), envp.data());

@@ -34,7 +34,9 @@ std::string ConsoleText::feed(const std::string &bytes)
         if (pending_.size() == 2)
             continue;
         const std::string parameters = pending_.substr(2, pending_.size() - 3);
-        if (c == 'C') // the cursor forward over blank cells
+        const bool count = !parameters.empty() && parameters.size() <= 4 &&
+                           parameters.find_first_not_of("0123456789") == std::string::npos;
+        if (c == 'C' && (parameters.empty() || count)) // the cursor forward over blank cells
             text.append(parameters.empty() ? 1 : std::stoul(parameters), ' ');
         else if (c == 'K' && parameters.empty()) {
             // erases the rest of the line, which has nothing yet

@@ -33,7 +33,7 @@ declare -A purpose_packages=(
     # s390x's: the cross compiler, and a private root of its libraries.
     [foreign-s390x]="g++-s390x-linux-gnu qemu-user-static mmdebstrap"
     # A root of another Debian release, to run the suite or a release in.
-    [debian-root]="mmdebstrap debian-archive-keyring"
+    [debian-root]="mmdebstrap debian-archive-keyring mount"
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
@@ -346,6 +346,7 @@ ensure_debian_root() {
 in_debian_root() {
     local root="$1" status=0 mounted=() target
     shift
+    ensure_packages debian-root
     mount -t proc proc "$root/proc" && mounted=("$root/proc") || return 1
     for target in dev dev/pts dev/shm; do
         mount --bind "/$target" "$root/$target" || { status=1; break; }
@@ -449,6 +450,7 @@ build_release() {
 # FOLDER, a folder of this machine, at /release there.
 in_release_root() {
     local release="$1" root="$2" folder="$3" command="$4" status=0
+    ensure_packages debian-root
     ensure_debian_root "$release" "$root" || return 1
     rm -rf "$root/release"
     mkdir -p "$root/release"
