@@ -2,9 +2,9 @@
 # The package built for another architecture, as a user there gets it: it
 # says it is for that architecture, its dependencies were computed (from
 # that architecture's libraries: dpkg-shlibdeps reads no other for its
-# program), and its viewer, unpacked, shows the right first frame when the
-# end-to-end test runs it through the launcher the environment names
-# (qemu-user).
+# program), and its viewer, unpacked, shows the right first frame and
+# follows a drag when the end-to-end tests run it through the launcher the
+# environment names (qemu-user).
 # Usage: foreign.sh DIR ARCH E2E_TESTS
 set -euo pipefail
 dir="$1" arch="$2" e2e="$3"
@@ -25,4 +25,5 @@ grep -q 'libglut' <<<"$depends" || { echo "the package does not depend on freegl
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work"
-ORVEX_BINARY="$work/usr/bin/orvex" "$e2e" --gtest_filter=Window.FirstFrameShowsTheTurnedCubeOnPureBlue
+ORVEX_BINARY="$work/usr/bin/orvex" "$e2e" \
+    --gtest_filter='Window.FirstFrameShowsTheTurnedCubeOnPureBlue:Drag/Drags.TraceAndPictureFollowTheGesture/LeftOrbits'
