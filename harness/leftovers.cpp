@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,30 @@ std::set<std::string> xSockets()
     return names;
 }
 
+// The X servers' lock files there are now ("/tmp/.X0-lock", ...), each
+// holding its server's process id.
+std::set<std::string> xLocks()
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".X", 0) == 0 && name.size() > 7 &&
+            name.compare(name.size() - 5, 5, "-lock") == 0)
+            names.insert(entry.path().string());
+    }
+    return names;
+}
+
+// Whether a lock file names a process that is gone: its server was killed
+// outright.
+bool lockLeftBehind(const std::string &path)
+{
+    std::ifstream in(path);
+    pid_t owner = 0;
+    return in >> owner && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
 // The folders Debian's Wine makes for its servers in /tmp (it runs without
 // TMPDIR): each start's is removed as the start ends.
 std::set<std::string> wineFolders()
@@ -107,6 +132,7 @@ int main(int argc, char **argv)
     setenv("TMPDIR", run.c_str(), 1);
     const std::set<std::string> socketsBefore = xSockets();
     const std::set<std::string> wineBefore = wineFolders();
+    const std::set<std::string> locksBefore = xLocks();
 
     const pid_t command = fork();
     if (command < 0) {
@@ -145,6 +171,12 @@ int main(int argc, char **argv)
         if (!socketsBefore.count(socket) && socketLeftBehind(":" + socket.substr(1))) {
             std::fprintf(stderr, "FAILED: an X socket left with no server: /tmp/.X11-unix/%s\n",
                          socket.c_str());
+            filesLeft = true;
+        }
+    for (const std::string &lock : xLocks())
+        if (!locksBefore.count(lock) && lockLeftBehind(lock)) {
+            std::fprintf(stderr, "FAILED: an X lock file left with no server: %s\n", lock.c_str());
+            std::filesystem::remove(lock, error);
             filesLeft = true;
         }
     for (const std::string &folder : wineFolders())

@@ -7,7 +7,8 @@
 set -euo pipefail
 leftovers="$1"
 work="$(mktemp -d)"
-trap 'wine="$(cat "$work/wine" 2>/dev/null)"; rm -rf "$work" ${wine:+"$wine"}' EXIT
+lock=""
+trap 'wine="$(cat "$work/wine" 2>/dev/null)"; rm -rf "$work" ${wine:+"$wine"} ${lock:+"$lock"}' EXIT
 
 expect() {
     local status="$1" said="$2" got=0
@@ -25,6 +26,17 @@ fi
 expect 1 "temporary files left behind by sh" sh -c 'mktemp -d >"$0"' "$work/folder"
 if [ -e "$(cat "$work/folder")" ]; then
     echo "the folder left behind is still there" >&2
+    exit 1
+fi
+# An X server's lock file, naming a process that is gone, as a server
+# killed outright leaves it: reported and removed. A display no one uses.
+display=900
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+lock="/tmp/.X$display-lock"
+expect 1 "an X lock file left with no server: $lock" \
+    sh -c 'sleep 600 & pid=$!; kill $pid; wait $pid; printf "%10d\n" $pid >"$0"' "$lock"
+if [ -e "$lock" ]; then
+    echo "the lock file left behind is still there" >&2
     exit 1
 fi
 # A Wine server's folder, which Wine keeps in /tmp: reported, and left to
