@@ -8,7 +8,7 @@ set -euo pipefail
 leftovers="$1"
 work="$(mktemp -d)"
 lock=""
-trap 'wine="$(cat "$work/wine" 2>/dev/null)"; rm -rf "$work" ${wine:+"$wine"} ${lock:+"$lock"}' EXIT
+trap 'wine="$(cat "$work/wine" 2>/dev/null || true)"; rm -rf "$work" ${wine:+"$wine"} ${lock:+"$lock"}' EXIT
 
 expect() {
     local status="$1" said="$2" got=0
