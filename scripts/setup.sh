@@ -424,7 +424,11 @@ match_buildinfo() {
         [ "$installed" = "$version" ] || left+=("$name: recorded $version, here ${installed:-not installed}")
     done <<<"$recorded"
     [ ${#left[@]} -eq 0 ] && return 0
-    echo "These packages differ from the release's record${wanted:+ (where the archive serves no recorded version)}:" >&2
+    if [ "$how" = install ]; then
+        echo "These packages differ from the release's record, and the archive serves no recorded version:" >&2
+    else
+        echo "These packages here differ from the release's record:" >&2
+    fi
     printf '  %s\n' "${left[@]}" >&2
     return 1
 }
