@@ -6,9 +6,14 @@
 # compiler's own tree.
 
 # CMake's own test builds read this file too, and must be told the choice.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH ORVEX_HANDLERS_ONLY)
 include(${CMAKE_CURRENT_LIST_DIR}/../DebianArches.cmake)
-orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu ORVEX_TARGET_ROOT)
+orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu root)
+# The mouse handlers' tests need no library of the architecture's but the
+# C and C++ runtimes, which the cross compiler's own tree holds.
+if(NOT ORVEX_HANDLERS_ONLY)
+  set(ORVEX_TARGET_ROOT "${root}")
+endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${qemu})
