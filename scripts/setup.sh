@@ -455,6 +455,7 @@ build_release() {
 # FOLDER, a folder of this machine, at /release there.
 in_release_root() {
     local release="$1" root="$2" folder="$3" command="$4" status=0
+    ensure_packages debian-root
     ensure_debian_root "$release" "$root" || return 1
     rm -rf "$root/release"
     mkdir -p "$root/release"
