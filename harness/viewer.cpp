@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -78,8 +79,12 @@ Window Viewer::findWindow(milliseconds timeout)
 bool Viewer::waitFirstFrame(milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
-    if (!findWindow(timeout))
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    if (!findWindow(timeout)) {
+        std::fprintf(stderr, "No window titled \"Orvex\" appeared in %llds; the viewer's own "
+                             "errors follow the failure.\n", static_cast<long long>(seconds));
         return false;
+    }
     bool shown = false;
     // The background as the screen shows it (launcher.h). Where that is
     // black, an unmapped window's place on a black screen shows it too, and
@@ -87,7 +92,7 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     // viewable first. (Reading an unmapped window is an X error, so it is
     // not read until then.)
     const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
-    waitForPicture(
+    const Capture last = waitForPicture(
         [&] {
             return viewable(server_.display(), window_) ? capture(server_, window_) : Capture{};
         },
@@ -99,7 +104,24 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
         },
         std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
     firstFrameAt_ = Clock::now();
-    return shown && server_.settle(window_);
+    if (!shown) {
+        if (last.image.width == 0)
+            std::fprintf(stderr, "The window 0x%lx was never viewable in %llds.\n", window_,
+                         static_cast<long long>(seconds));
+        else {
+            const std::uint8_t *p = last.image.at(0, 0);
+            std::fprintf(stderr, "The window's corner showed %d,%d,%d, never the background "
+                                 "%d,%d,%d, in %llds.\n", p[0], p[1], p[2], blue.r, blue.g, blue.b,
+                         static_cast<long long>(seconds));
+        }
+        return false;
+    }
+    if (!server_.settle(window_)) {
+        std::fprintf(stderr, "The window 0x%lx showed its first frame but was never placed.\n",
+                     window_);
+        return false;
+    }
+    return true;
 }
 
 void Viewer::close()

@@ -45,11 +45,13 @@ class Viewer {
     // and stands where it will stay.
     bool waitFirstFrame(milliseconds timeout);
     bool waitFirstFrame() { return waitFirstFrame(startBound()); }
-    // How long a start may take where the viewer runs: seconds natively, a
-    // minute where Wine or an emulator starts it, and the machine is busy.
+    // How long a start may take where the viewer runs, on a machine busy
+    // with builds beside the tests: half a minute natively (the first frame
+    // waits for llvmpipe to compile its shaders), a minute where Wine or an
+    // emulator starts it.
     milliseconds startBound() const
     {
-        return launcher_.slowStarts ? milliseconds(60000) : milliseconds(10000);
+        return launcher_.slowStarts ? milliseconds(60000) : milliseconds(30000);
     }
     Window window() const { return window_; }
     // When the first frame showed, before any wait for placement.
