@@ -81,13 +81,16 @@ void header()
 }
 
 // A figure compared as a ratio against a target "at most `target`", the
-// values being `rounds` runs of each program's, paired by round.
+// values being `rounds` runs of each program's, paired by round, or with
+// no rounds, unpaired.
 void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
               const std::vector<double> &floor, size_t rounds, const char *unit, double target,
               const std::function<double(std::vector<double>)> &statistic = median)
 {
     const double v = statistic(viewer), f = statistic(floor);
-    const PairedRatio paired = pairedRatio(viewer, floor, rounds, statistic);
+    // No rounds: the samples were not taken side by side.
+    const PairedRatio paired = rounds ? pairedRatio(viewer, floor, rounds, statistic)
+                                      : unpairedRatio(viewer, floor, statistic);
     char targetText[16], intervalText[24];
     std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
     std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", paired.interval.low,
@@ -102,15 +105,8 @@ void plainRow(const char *kind, const char *figure, double viewer, double floor,
               const char *target, bool meets)
 {
     std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5s | %-13s | %-10s | %-8s |\n", kind,
-                figure, viewer, floor, unit, "", "", target, meets ? "meets" : "misses");
-}
-
-double largest(const std::vector<double> &values)
-{
-    double most = 0;
-    for (double value : values)
-        most = std::max(most, value);
-    return most;
+                figure, viewer, floor, unit, "", "", target,
+                std::isnan(viewer) ? "-" : meets ? "meets" : "misses");
 }
 
 void kindRows(DisplayKind kind, const Figures &v, const Figures &f, size_t rounds)
@@ -131,7 +127,7 @@ void kindRows(DisplayKind kind, const Figures &v, const Figures &f, size_t round
     // A window manager holds a press for a moment (click to focus) while the
     // flood's motions arrive, so the press's line may show a later position:
     // the trace then differs from the model for a reason of the manager's.
-    if (describe(kind).windowManager)
+    if (kindInfo(kind).windowManager)
         std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %5s | %-13s | %-10s | %-8s |\n", name,
                     "5. Flood: status lines lost", "-", "-", "", "", "", "0", "left out");
     else
@@ -149,7 +145,8 @@ int main(int argc, char **argv)
     int restCount = static_cast<int>(options.rest.size());
     const auto handlers = measureHandlers(restCount, options.rest.data());
     if (options.handlersOnly) {
-        const double bare = median(handlers.at("barePrintf"));
+        const auto bareTimes = handlers.find("barePrintf");
+        const double bare = bareTimes == handlers.end() ? NAN : median(bareTimes->second);
         for (const auto &[name, ns] : handlers)
             std::printf("%-14s %8.2f ns, %.2f x bare printf\n", name.c_str(), median(ns),
                         median(ns) / bare);
@@ -187,18 +184,22 @@ int main(int argc, char **argv)
     for (size_t k = 0; k < options.kinds.size(); ++k)
         kindRows(options.kinds[k], results[k][0], results[k][1],
                  static_cast<size_t>(plan.rounds));
-    // Google Benchmark interleaves the repetitions (measureHandlers): the
-    // n-th of each ran in the same round.
-    const std::vector<double> &bare = handlers.at("barePrintf");
-    ratioRow("-", "6. onMouseDrag vs bare printf", handlers.at("dragHandler"), bare, bare.size(),
+    // Google Benchmark shuffles the repetitions of all three together
+    // (measureHandlers): no two ran side by side, so they are not paired.
+    const std::vector<double> none;
+    const auto timed = [&](const char *name) -> const std::vector<double> & {
+        const auto found = handlers.find(name);
+        return found == handlers.end() ? none : found->second;
+    };
+    ratioRow("-", "6. onMouseDrag vs bare printf", timed("dragHandler"), timed("barePrintf"), 0,
              "ns", 1.5);
-    ratioRow("-", "6. onMouseButton vs bare printf", handlers.at("buttonHandler"), bare,
-             bare.size(), "ns", 1.5);
+    ratioRow("-", "6. onMouseButton vs bare printf", timed("buttonHandler"), timed("barePrintf"),
+             0, "ns", 1.5);
     std::printf("\nFlood frames are counted from the library's GLUT_FPS report and the floor's "
                 "own count. Every figure is read from the X server the program draws on; over "
                 "VNC, that is Xvnc's framebuffer, not the picture a remote viewer receives.\n");
     for (DisplayKind kind : options.kinds)
-        if (describe(kind).windowManager)
+        if (kindInfo(kind).windowManager)
             std::printf("Lines lost under %s: left out. The window manager holds the press "
                         "for a moment (click to focus) while the flood's motions arrive, so "
                         "the press's line may show a later position and the trace cannot be "

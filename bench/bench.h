@@ -42,6 +42,8 @@ bool measureOnDisplay(harness::DisplayKind kind, const std::vector<Subject> &sub
 // by benchmark name; Google Benchmark's own flags in argv.
 std::map<std::string, std::vector<double>> measureHandlers(int argc, char **argv);
 
+// Both NaN when there is no value, or when one is not a number (a figure
+// that could not be read).
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double p);
 
@@ -59,6 +61,15 @@ struct PairedRatio {
 };
 PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
                         size_t rounds, const std::function<double(std::vector<double>)> &statistic);
+
+// The same ratio for samples taken in no common order (Google Benchmark
+// shuffles all repetitions together): statistic(viewer) / statistic(floor),
+// and a 95% interval from resampling each sample on its own.
+PairedRatio unpairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                          const std::function<double(std::vector<double>)> &statistic);
+
+// The largest value; NaN when there is none, or when one is not a number.
+double largest(const std::vector<double> &values);
 
 // Whether a ratio meets a target "at most `target`", told by its interval:
 // "meets", "misses", or "unclear" when the interval straddles the target.

@@ -123,13 +123,15 @@ bool endDrag(Running &run)
     return !run.program->wait().timedOut;
 }
 
-// Frames the program reports having drawn on standard error.
+// Frames the program reports having drawn on standard error; NaN when it
+// reported none, so that a report that no longer reads shows as no figure.
 double framesReported(const std::string &errors)
 {
-    double frames = 0;
+    double frames = NAN;
     static const std::regex report("(?:freeglut: (\\d+) frames in)|(?:floor: (\\d+) frames)");
     for (std::sregex_iterator it(errors.begin(), errors.end(), report), end; it != end; ++it)
-        frames += std::stod((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+        frames = (std::isnan(frames) ? 0 : frames) +
+                 std::stod((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
     return frames;
 }
 

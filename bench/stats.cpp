@@ -7,6 +7,25 @@
 
 #include "bench.h"
 
+namespace {
+
+bool isNan(double value)
+{
+    return std::isnan(value);
+}
+
+// A sample drawn with replacement, as large as the one given.
+std::vector<double> resampled(const std::vector<double> &values, std::mt19937 &random)
+{
+    std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+    std::vector<double> drawn(values.size());
+    for (double &value : drawn)
+        value = values[pick(random)];
+    return drawn;
+}
+
+} // namespace
+
 double median(std::vector<double> values)
 {
     return percentile(std::move(values), 0.5);
@@ -15,7 +34,7 @@ double median(std::vector<double> values)
 // The nearest-rank percentile; the median of an even count is the mean of the two middle values.
 double percentile(std::vector<double> values, double p)
 {
-    if (values.empty())
+    if (values.empty() || std::any_of(values.begin(), values.end(), isNan))
         return NAN;
     std::sort(values.begin(), values.end());
     if (p == 0.5 && values.size() % 2 == 0)
@@ -41,15 +60,31 @@ PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<dou
     // The median ratio, its interval from resampling the rounds; a fixed
     // seed, so that the same samples always give the same interval.
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<size_t> pick(0, rounds - 1);
     std::vector<double> medians;
-    for (int i = 0; i < 1000; ++i) {
-        std::vector<double> drawn(rounds);
-        for (double &value : drawn)
-            value = ratios[pick(random)];
-        medians.push_back(median(drawn));
-    }
+    for (int i = 0; i < 1000; ++i)
+        medians.push_back(median(resampled(ratios, random)));
     return {median(ratios), {percentile(medians, 0.025), percentile(medians, 0.975)}};
+}
+
+PairedRatio unpairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                          const std::function<double(std::vector<double>)> &statistic)
+{
+    if (viewer.empty() || floor.empty())
+        return {NAN, {NAN, NAN}};
+    std::mt19937 random(20261214);
+    std::vector<double> ratios;
+    for (int i = 0; i < 1000; ++i)
+        ratios.push_back(statistic(resampled(viewer, random)) /
+                         statistic(resampled(floor, random)));
+    return {statistic(viewer) / statistic(floor),
+            {percentile(ratios, 0.025), percentile(ratios, 0.975)}};
+}
+
+double largest(const std::vector<double> &values)
+{
+    if (values.empty() || std::any_of(values.begin(), values.end(), isNan))
+        return NAN;
+    return *std::max_element(values.begin(), values.end());
 }
 
 const char *verdict(const Interval &ratio, double target)

@@ -79,6 +79,9 @@ bool Frames::waitNext(milliseconds timeout)
         take();
         if (frames_ > 0)
             return true;
+        // A lost connection polls as ready at once: nothing more can come.
+        if (lost_)
+            return false;
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;

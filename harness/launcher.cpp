@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -73,10 +74,20 @@ void endWine(const std::filesystem::path &scratch)
     const std::filesystem::path prefix = winePrefixIn(scratch);
     if (!std::filesystem::exists(prefix))
         return;
-    for (const char *option : {"-k", "-w"})
-        runCommand({"env", "-u", "TMPDIR", "WINEPREFIX=" + prefix.string(), "wineserver", option},
-                   nullptr, nullptr, milliseconds(30000));
-    runCommand({"sh", (scratch / "at-death.sh").string()});
+    for (const char *option : {"-k", "-w"}) {
+        std::string errors;
+        const ExitStatus status =
+            runCommand({"env", "-u", "TMPDIR", "WINEPREFIX=" + prefix.string(), "wineserver", option},
+                       nullptr, &errors, milliseconds(30000));
+        // "-k" with no server left ends with 1: that is the end wanted too.
+        if (status.timedOut || !status.exited)
+            std::fprintf(stderr, "wineserver %s %s: %s\n", option, status.describe().c_str(),
+                         errors.c_str());
+    }
+    if (const ExitStatus removed = runCommand({"sh", (scratch / "at-death.sh").string()});
+        !removed.exited || removed.code != 0)
+        std::fprintf(stderr, "Wine's server folder was not removed: the script %s\n",
+                     removed.describe().c_str());
 }
 
 // qemu-user, named outright (ORVEX_QEMU), since a container may have no

@@ -353,10 +353,13 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &fra
     std::filesystem::create_directories(folder, ignored);
     const auto actualPath = folder / (label + "-actual.png");
     const auto expectedPath = folder / (label + "-expected.png");
-    writePng(actualPath.string(), last.image);
-    writePng(expectedPath.string(), expected.image);
-    verdict.report +=
-        "\n  actual:   " + actualPath.string() + "\n  expected: " + expectedPath.string();
+    // A picture that could not be written is said to be missing, not named.
+    const auto saved = [](const std::filesystem::path &path, const Image &image) {
+        return writePng(path.string(), image) ? path.string()
+                                              : "(not saved: cannot write " + path.string() + ")";
+    };
+    verdict.report += "\n  actual:   " + saved(actualPath, last.image) +
+                      "\n  expected: " + saved(expectedPath, expected.image);
     return verdict;
 }
 

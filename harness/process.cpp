@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -277,7 +278,9 @@ void Child::end()
     collect(true);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
-    waitUntil([&] { return group().empty(); }, milliseconds(5000));
+    if (!waitUntil([&] { return group().empty(); }, milliseconds(5000)))
+        std::fprintf(stderr, "Processes of group %d outlived SIGKILL by 5 s; the suite's "
+                             "leftovers check names them.\n", pid_);
 }
 
 Child::~Child()

@@ -42,7 +42,7 @@ Capture capture(const Server &server, Window window, int top, int rows)
     const int bandTop = std::max(top, 0);
     const int bandBottom = rows < 0 ? where.height : std::min(bandTop + rows, where.height);
     XImage *pixels = nullptr;
-    if (!server.kind().rootless) {
+    if (!server.info().rootless) {
         // With no window manager the window may hang off the screen: read
         // what the screen shows of it.
         const int screenWidth = DisplayWidth(display, DefaultScreen(display));

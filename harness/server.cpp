@@ -42,6 +42,18 @@ int reportXError(Display *display, XErrorEvent *error)
     return 0;
 }
 
+// Asks a server to end, on which it removes its socket and lock file, and
+// kills it only if it does not.
+void stopServer(Child &server)
+{
+    if (server.running()) {
+        server.kill(SIGTERM);
+        if (server.wait(milliseconds(5000)).timedOut)
+            server.kill(SIGKILL);
+    }
+    server = Child(); // and whatever it started
+}
+
 // Starts an X server given "-displayfd 3" and waits until it writes its
 // display number there, which it does once it accepts connections.
 std::string startXServer(Child &server, const std::vector<std::string> &argv,
@@ -65,8 +77,10 @@ std::string startXServer(Child &server, const std::vector<std::string> &argv,
         number.append(buffer, static_cast<size_t>(got));
     }
     close(fds[0]);
-    if (number.find('\n') == std::string::npos)
+    if (number.find('\n') == std::string::npos) {
+        stopServer(server);
         throw std::runtime_error(argv[0] + " did not start: " + readFile(log));
+    }
     std::string display = ":"; // built in steps: GCC 12 misreads ":" + string in C++20
     return display.append(number, 0, number.find('\n'));
 }
@@ -125,10 +139,15 @@ StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int heig
     StartedDisplay started;
     started.hostName =
         startXServer(started.host, xvfb(width, height, depth), {}, (dir / "host.log").string());
-    started.name = startXServer(started.server,
-                                {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
-                                 "-screen", sizeText(width, height)},
-                                {"DISPLAY=" + started.hostName}, (dir / "server.log").string());
+    try {
+        started.name = startXServer(started.server,
+                                    {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
+                                     "-screen", sizeText(width, height)},
+                                    {"DISPLAY=" + started.hostName}, (dir / "server.log").string());
+    } catch (...) {
+        stopServer(started.host);
+        throw;
+    }
     return started;
 }
 
@@ -280,34 +299,58 @@ bool socketLeftBehind(const std::string &name)
 
 const std::vector<DisplayKindInfo> &displayKinds()
 {
-    // kind, name, what it is, start, depth, rootless, placesLate, windowManager,
-    // hostCanDie, benchmarked, openGl, clientEnvironment
     static const std::vector<DisplayKindInfo> kinds = {
-        {DisplayKind::Xvfb, "Xvfb", "a bare virtual X server, no window manager", startXvfb, 24,
-         false, false, false, false, true, true, {}},
-        {DisplayKind::WindowManager, "WindowManager",
-         "Xvfb with openbox, a real click-to-focus window manager", startXvfb, 24, false, false,
-         true, false, true, true, {}},
+        {.kind = DisplayKind::Xvfb,
+         .name = "Xvfb",
+         .what = "a bare virtual X server, no window manager",
+         .start = startXvfb},
+        {.kind = DisplayKind::WindowManager,
+         .name = "WindowManager",
+         .what = "Xvfb with openbox, a real click-to-focus window manager",
+         .start = startXvfb,
+         .windowManager = true},
         // An X client, not a Wayland one; the compositor frames and places
         // the window once it has drawn.
-        {DisplayKind::XWayland, "XWayland",
-         "weston's headless compositor, the viewer through XWayland", startWeston, 24, true, true,
-         false, true, true, true, {"WAYLAND_DISPLAY="}},
-        {DisplayKind::Vnc, "Vnc", "TigerVNC's Xvnc, its RFB clients on a Unix socket", startXvnc,
-         24, false, false, false, false, true, true, {}},
-        {DisplayKind::Nested, "Nested", "Xephyr showing its screen in a window of an Xvfb",
-         startXephyr, 24, false, false, false, true, true, true, {}},
-        {DisplayKind::Depth16, "Depth16", "Xvfb at 16 bits per pixel", startXvfb, 16, false,
-         false, false, false, false, true, {}},
-        {DisplayKind::Softpipe, "Softpipe", "Xvfb, the viewer drawing with Mesa's softpipe rasteriser",
-         startXvfb, 24, false, false, false, false, false, true, {"GALLIUM_DRIVER=softpipe"}},
-        {DisplayKind::NoGlx, "NoGlx", "Xvfb without the GLX extension: no OpenGL at all",
-         startXvfbWithoutGlx, 24, false, false, false, false, false, false, {}},
+        {.kind = DisplayKind::XWayland,
+         .name = "XWayland",
+         .what = "weston's headless compositor, the viewer through XWayland",
+         .start = startWeston,
+         .rootless = true,
+         .placesLate = true,
+         .hostCanDie = true,
+         .clientEnvironment = {"WAYLAND_DISPLAY="}},
+        {.kind = DisplayKind::Vnc,
+         .name = "Vnc",
+         .what = "TigerVNC's Xvnc, its RFB clients on a Unix socket",
+         .start = startXvnc},
+        {.kind = DisplayKind::Nested,
+         .name = "Nested",
+         .what = "Xephyr showing its screen in a window of an Xvfb",
+         .start = startXephyr,
+         .hostCanDie = true},
+        {.kind = DisplayKind::Depth16,
+         .name = "Depth16",
+         .what = "Xvfb at 16 bits per pixel",
+         .start = startXvfb,
+         .depth = 16,
+         .benchmarked = false},
+        {.kind = DisplayKind::Softpipe,
+         .name = "Softpipe",
+         .what = "Xvfb, the viewer drawing with Mesa's softpipe rasteriser",
+         .start = startXvfb,
+         .benchmarked = false,
+         .clientEnvironment = {"GALLIUM_DRIVER=softpipe"}},
+        {.kind = DisplayKind::NoGlx,
+         .name = "NoGlx",
+         .what = "Xvfb without the GLX extension: no OpenGL at all",
+         .start = startXvfbWithoutGlx,
+         .benchmarked = false,
+         .openGl = false},
     };
     return kinds;
 }
 
-const DisplayKindInfo &describe(DisplayKind kind)
+const DisplayKindInfo &kindInfo(DisplayKind kind)
 {
     for (const DisplayKindInfo &info : displayKinds())
         if (info.kind == kind)
@@ -317,7 +360,7 @@ const DisplayKindInfo &describe(DisplayKind kind)
 
 const char *kindName(DisplayKind kind)
 {
-    return describe(kind).name;
+    return kindInfo(kind).name;
 }
 
 std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag)
@@ -329,16 +372,22 @@ std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag)
     return kinds;
 }
 
-Server::Server(DisplayKind kind, int width, int height) : kind_(describe(kind))
+Server::Server(DisplayKind kind, int width, int height) : kind_(kindInfo(kind))
 {
     XSetErrorHandler(reportXError);
     started_ = kind_.start(dir_.path(), width, height, kind_.depth);
-    display_ = connect(name(), milliseconds(30000));
-    sockets_[0] = fileId(started_.name);
-    if (!started_.hostName.empty())
-        sockets_[1] = fileId(started_.hostName);
-    if (kind_.windowManager)
-        startWindowManager();
+    // Once started, the servers are ended on every way out, this one too.
+    try {
+        sockets_[0] = fileId(started_.name);
+        if (!started_.hostName.empty())
+            sockets_[1] = fileId(started_.hostName);
+        display_ = connect(name(), milliseconds(30000));
+        if (kind_.windowManager)
+            startWindowManager();
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
 // Closes our connection, before the servers go.
@@ -351,16 +400,15 @@ void Server::disconnect()
 
 Server::~Server()
 {
+    stop();
+}
+
+void Server::stop()
+{
     disconnect();
     manager_ = Child();
-    for (Child *child : {&started_.server, &started_.host}) {
-        if (child->running()) {
-            child->kill(SIGTERM);
-            if (child->wait(milliseconds(5000)).timedOut)
-                child->kill(SIGKILL);
-        }
-        *child = Child(); // and whatever it started
-    }
+    stopServer(started_.server);
+    stopServer(started_.host);
     removeStaleFiles(started_.name, sockets_[0]);
     if (!started_.hostName.empty())
         removeStaleFiles(started_.hostName, sockets_[1]);
@@ -385,19 +433,23 @@ void Server::crash()
 {
     const pid_t server = pid();
     disconnect();
+    bool ended = true;
     if (started_.server.running()) {
         started_.server.kill(SIGKILL);
-        started_.server.wait(milliseconds(5000));
+        ended = !started_.server.wait(milliseconds(5000)).timedOut;
     } else if (server > 0 && signalProcess(server, SIGKILL)) {
-        waitUntil([&] { return gone(server); });
+        ended = waitUntil([&] { return gone(server); });
     }
+    if (!ended)
+        throw std::runtime_error("the X server was still there after SIGKILL and the wait for it");
 }
 
 void Server::crashHost()
 {
     disconnect();
     started_.host.kill(SIGKILL);
-    started_.host.wait(milliseconds(5000));
+    if (started_.host.wait(milliseconds(5000)).timedOut)
+        throw std::runtime_error("the display's host outlived SIGKILL by 5 s");
 }
 
 std::vector<pid_t> Server::processes() const

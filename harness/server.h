@@ -36,34 +36,35 @@ struct FileId {
 };
 
 // Everything that sets one kind of display apart, in one place: the tests,
-// the benchmark and the tour all read it.
+// the benchmark and the tour all read it. The defaults are the plain case,
+// a bare X server at 24 bits where OpenGL draws.
 struct DisplayKindInfo {
     DisplayKind kind;
     const char *name;
     const char *what; // in a few words, for people
     // Starts the servers; their logs and sockets go in `dir`.
     StartedDisplay (*start)(const std::filesystem::path &dir, int width, int height, int depth);
-    int depth; // bits per pixel of the screen
+    int depth = 24; // bits per pixel of the screen
     // The root window shows nothing (XWayland): pixels are read from the window.
-    bool rootless;
+    bool rootless = false;
     // The compositor places a new window only after its first frames.
-    bool placesLate;
+    bool placesLate = false;
     // A window manager (openbox) manages the screen.
-    bool windowManager;
+    bool windowManager = false;
     // The display lives in a host (a compositor, Xephyr's X server) that can
     // die under the viewer.
-    bool hostCanDie;
+    bool hostCanDie = false;
     // One of the displays people run the viewer on, which the benchmark measures.
-    bool benchmarked;
+    bool benchmarked = true;
     // OpenGL can draw there: every kind the viewer is meant to run on.
-    bool openGl;
+    bool openGl = true;
     // What the viewer's environment holds besides DISPLAY.
-    std::vector<std::string> clientEnvironment;
+    std::vector<std::string> clientEnvironment = {};
 };
 
 // Every kind, in the order of the enum.
 const std::vector<DisplayKindInfo> &displayKinds();
-const DisplayKindInfo &describe(DisplayKind kind);
+const DisplayKindInfo &kindInfo(DisplayKind kind);
 const char *kindName(DisplayKind kind);
 // Every kind whose entry has this flag set, in the table's order.
 std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag);
@@ -81,7 +82,7 @@ class Server {
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
-    const DisplayKindInfo &kind() const { return kind_; }
+    const DisplayKindInfo &info() const { return kind_; }
     const std::string &name() const { return started_.name; }
     // The display of the X server this one shows in (Xephyr's host), if any.
     const std::string &hostName() const { return started_.hostName; }
@@ -113,6 +114,8 @@ class Server {
 
   private:
     void disconnect();
+    // Ends all it started and removes what they left.
+    void stop();
 
     const DisplayKindInfo &kind_;
     TempDir dir_;

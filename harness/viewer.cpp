@@ -40,6 +40,11 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
     };
     for (const std::string &entry : server.clientEnvironment())
         set(entry);
+    // The sanitized suite's preload, for a viewer run here as it is
+    // (an emulator or Wine would take it for themselves).
+    if (const char *preload = std::getenv("ORVEX_VIEWER_PRELOAD");
+        preload && *preload && launch.command.empty())
+        set(std::string("LD_PRELOAD=") + preload);
     for (const std::string &entry : launch.env)
         set(entry);
     for (const std::string &entry : options.env)

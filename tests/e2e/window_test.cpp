@@ -146,6 +146,28 @@ TEST(Window, ClosingEndsWithStatusZeroAndNoOutput)
     EXPECT_EQ(viewer.output(), "");
 }
 
+// Standard output to a file, as when it is redirected: the program's own
+// bytes, each line ended as its platform ends them ("\r\n" on Windows),
+// with no console in between to redraw them.
+TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
+{
+    Server server;
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    Session session(server, viewer.window());
+    session.moveTo(320, 240);
+    session.notch(4);
+    session.notch(4);
+    // Fully buffered, nothing shows until the end: the zoom says the events were handled.
+    EXPECT_TRUE(showsView(server, viewer.window(), session.model.view, testName()));
+
+    ASSERT_TRUE(closesCleanly(viewer));
+    std::string expected;
+    for (const std::string &line : session.model.lines)
+        expected += line + (launcher().crlf ? "\r\n" : "\n");
+    EXPECT_EQ(viewer.output(), expected);
+}
+
 TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
 {
     Server server;
@@ -280,7 +302,9 @@ class BadStarts : public testing::TestWithParam<BadStart> {};
 TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
 {
     Server server(GetParam().kind);
-    Viewer viewer(server, {{}, GetParam().env});
+    // Line by line where a viewer may run on without OpenGL, to follow it.
+    Viewer viewer(server, {.env = GetParam().env,
+                           .lineBuffered = GetParam().kind == DisplayKind::NoGlx});
     if (launcher().x11Options) {
         EXPECT_TRUE(endedWith(viewer, 1));
         EXPECT_THAT(viewer.errors(), testing::HasSubstr(GetParam().message));
@@ -295,7 +319,20 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         // never shows a picture, and runs until it is closed. This fails,
         // so that it is seen, the day Wine or freeglut reports it.
         ASSERT_TRUE(viewer.findWindow());
+        ASSERT_TRUE(waitUntil([&] { return viewable(server.display(), viewer.window()); }));
+        Frames frames(server, viewer.window());
+        // Two clicks, each awaited by its line: by the second line the
+        // viewer has long handled its window's first exposure, so a frame
+        // drawn for it would have been reported by now.
+        Session session(server, viewer.window());
+        session.moveTo(320, 240);
+        for (int click = 0; click < 2; ++click) {
+            session.press(1);
+            session.release(1);
+            ASSERT_TRUE(viewer.waitForLines(session.model.lines.size())) << viewer.output();
+        }
         EXPECT_TRUE(viewer.running());
+        EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn without OpenGL";
         const Capture shot = capture(server, viewer.window());
         const std::uint8_t *p = shot.pixel(320, 240);
         ASSERT_NE(p, nullptr);

@@ -1,10 +1,11 @@
-// The benchmark's paired ratio: each round's own ratio, so that the
-// machine's drift between rounds cancels, and an interval from resampling
-// the rounds.
+// The benchmark's statistics: the paired ratio (each round's own ratio, so
+// that the machine's drift between rounds cancels, and an interval from
+// resampling the rounds), the unpaired one, and figures that could not be read.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -58,4 +59,33 @@ TEST(PairedRatio, ValuesThatDoNotSplitIntoTheRoundsGiveNoRatio)
         EXPECT_TRUE(std::isnan(paired.ratio));
         EXPECT_STREQ(verdict(paired.interval, 1.0), "-");
     }
+}
+
+TEST(UnpairedRatio, SamplesInNoCommonOrderGiveTheRatioOfTheirMediansAndAnIntervalAroundIt)
+{
+    const PairedRatio steady = unpairedRatio({20, 20, 20}, {10, 10, 10, 10}, median);
+    EXPECT_DOUBLE_EQ(steady.ratio, 2.0);
+    EXPECT_DOUBLE_EQ(steady.interval.low, 2.0);
+    EXPECT_DOUBLE_EQ(steady.interval.high, 2.0);
+
+    const PairedRatio spread = unpairedRatio({18, 19, 20, 21, 22}, {9, 10, 11}, median);
+    EXPECT_DOUBLE_EQ(spread.ratio, 2.0);
+    EXPECT_LT(spread.interval.low, 2.0);
+    EXPECT_GE(spread.interval.low, 18.0 / 11);
+    EXPECT_GT(spread.interval.high, 2.0);
+    EXPECT_LE(spread.interval.high, 22.0 / 9);
+
+    EXPECT_STREQ(verdict(unpairedRatio({}, {1, 2}, median).interval, 1.0), "-");
+}
+
+TEST(Statistics, AFigureThatCouldNotBeReadIsNoNumberNeverAZeroOrAVerdict)
+{
+    const double unread = std::numeric_limits<double>::quiet_NaN();
+    for (const std::vector<double> &values :
+         {std::vector<double>{}, std::vector<double>{3, unread, 1}, std::vector<double>{unread}}) {
+        EXPECT_TRUE(std::isnan(median(values)));
+        EXPECT_TRUE(std::isnan(largest(values)));
+    }
+    EXPECT_TRUE(std::isnan(pairedRatio({1, unread}, {1, 1}, 1, median).ratio));
+    EXPECT_DOUBLE_EQ(largest({-3, -1, -2}), -1);
 }
