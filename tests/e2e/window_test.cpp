@@ -302,9 +302,7 @@ class BadStarts : public testing::TestWithParam<BadStart> {};
 TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
 {
     Server server(GetParam().kind);
-    // Line by line where a viewer may run on without OpenGL, to follow it.
-    Viewer viewer(server, {.env = GetParam().env,
-                           .lineBuffered = GetParam().kind == DisplayKind::NoGlx});
+    Viewer viewer(server, {{}, GetParam().env});
     if (launcher().x11Options) {
         EXPECT_TRUE(endedWith(viewer, 1));
         EXPECT_THAT(viewer.errors(), testing::HasSubstr(GetParam().message));
@@ -319,22 +317,17 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         // never shows a picture, and runs until it is closed. This fails,
         // so that it is seen, the day Wine or freeglut reports it.
         ASSERT_TRUE(viewer.findWindow());
-        ASSERT_TRUE(waitUntil([&] { return viewable(server.display(), viewer.window()); }));
         Frames frames(server, viewer.window());
-        // Two clicks, each awaited by its line: by the second line the
-        // viewer has long handled its window's first exposure, so a frame
-        // drawn for it would have been reported by now.
-        Session session(server, viewer.window());
-        session.moveTo(320, 240);
-        for (int click = 0; click < 2; ++click) {
-            session.press(1);
-            session.release(1);
-            ASSERT_TRUE(viewer.waitForLines(session.model.lines.size())) << viewer.output();
-        }
+        ASSERT_TRUE(waitUntil([&] { return viewable(server.display(), viewer.window()); }));
+        // Once the viewer sleeps in its wait for events, it has handled its
+        // window's first exposure: a frame drawn for it has been reported.
+        // (Clicks here gave no status line under Wine 8 to say so.)
+        ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(viewer.pid()); }, answerBound()))
+            << threads(viewer.pid());
         EXPECT_TRUE(viewer.running());
         EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn without OpenGL";
         const Capture shot = capture(server, viewer.window());
-        const std::uint8_t *p = shot.pixel(320, 240);
+        const std::uint8_t *p = shot.pixel(1, 1); // the background, were it drawn
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(p[0] == 0 && p[1] == 0 && p[2] == 255) << "a blue frame without OpenGL";
         EXPECT_TRUE(closesCleanly(viewer));
