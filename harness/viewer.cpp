@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "oracle.h"
 #include "screen.h"
 #include "windows.h"
 
@@ -81,46 +82,74 @@ Window Viewer::findWindow(milliseconds timeout)
     return window_;
 }
 
-bool Viewer::waitFirstFrame(milliseconds timeout)
+namespace {
+
+// Waits until the window's corner shows the background, as its first frame
+// paints it; the window is read only once viewable (reading an unmapped one
+// is an X error, and a pointer event sent before would go to the root).
+bool showsBackground(const Server &server, Window window, Colour background,
+                     milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-    if (!findWindow(timeout)) {
-        std::fprintf(stderr, "No window titled \"Orvex\" appeared in %llds; the viewer's own "
-                             "errors follow the failure.\n", static_cast<long long>(seconds));
-        return false;
-    }
     bool shown = false;
-    // The background as the screen shows it (launcher.h). Where that is
-    // black, an unmapped window's place on a black screen shows it too, and
-    // a pointer event sent there would go to the root: the window must be
-    // viewable first. (Reading an unmapped window is an X error, so it is
-    // not read until then.)
-    const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
     const Capture last = waitForPicture(
-        [&] {
-            return viewable(server_.display(), window_) ? capture(server_, window_) : Capture{};
-        },
+        [&] { return viewable(server.display(), window) ? capture(server, window) : Capture{}; },
         [&](const Capture &c) {
             if (c.image.width == 0)
                 return false;
             const std::uint8_t *p = c.image.at(0, 0);
-            return p[0] == blue.r && p[1] == blue.g && p[2] == blue.b;
+            return p[0] == background.r && p[1] == background.g && p[2] == background.b;
         },
-        std::chrono::duration_cast<milliseconds>(deadline - Clock::now()), &shown);
-    firstFrameAt_ = Clock::now();
-    if (!shown) {
-        if (last.image.width == 0)
-            std::fprintf(stderr, "The window 0x%lx was never viewable in %llds.\n", window_,
-                         static_cast<long long>(seconds));
-        else {
-            const std::uint8_t *p = last.image.at(0, 0);
-            std::fprintf(stderr, "The window's corner showed %d,%d,%d, never the background "
-                                 "%d,%d,%d, in %llds.\n", p[0], p[1], p[2], blue.r, blue.g, blue.b,
-                         static_cast<long long>(seconds));
-        }
+        timeout, &shown);
+    if (shown)
+        return true;
+    if (last.image.width == 0) {
+        std::fprintf(stderr, "The window 0x%lx was never viewable.\n", window);
+    } else {
+        const std::uint8_t *p = last.image.at(0, 0);
+        std::fprintf(stderr, "The window's corner showed %d,%d,%d, never the background %d,%d,%d.\n",
+                     p[0], p[1], p[2], background.r, background.g, background.b);
+    }
+    return false;
+}
+
+// Waits until the window shows the whole first frame, the cube on it.
+bool showsFirstFrame(const Server &server, Window window, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    if (!waitUntil([&] { return viewable(server.display(), window); }, timeout)) {
+        std::fprintf(stderr, "The window 0x%lx was never viewable.\n", window);
         return false;
     }
+    const Verdict first =
+        waitForFrame(server, window, View{}, "first-frame", Expect::Cube,
+                     std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
+    if (!first.matches)
+        std::fprintf(stderr, "The window never showed the first frame: %s\n",
+                     first.report.c_str());
+    return first.matches;
+}
+
+} // namespace
+
+bool Viewer::waitFirstFrame(milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    if (!findWindow(timeout)) {
+        std::fprintf(stderr, "No window titled \"Orvex\" appeared; the viewer's own errors "
+                             "follow the failure.\n");
+        return false;
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    // The background as the screen shows it (launcher.h). Where that is
+    // black, a window never drawn shows it too on Xvfb's black screen: there
+    // only the whole first frame tells.
+    const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
+    const bool shown = blue.r == 0 && blue.g == 0 && blue.b == 0
+                           ? showsFirstFrame(server_, window_, left)
+                           : showsBackground(server_, window_, blue, left);
+    firstFrameAt_ = Clock::now();
+    if (!shown)
+        return false;
     if (!server_.settle(window_)) {
         std::fprintf(stderr, "The window 0x%lx showed its first frame but was never placed.\n",
                      window_);
