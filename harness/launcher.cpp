@@ -161,10 +161,10 @@ bool bigEndian(const std::string &binary)
 
 } // namespace
 
-Colour shownColour(Colour drawn, unsigned char alpha, bool reversed)
+Colour shownColour(Colour drawn, unsigned char fourth, bool reversed)
 {
-    // Drawn as 0xAARRGGBB; read back byte by byte the other way round.
-    return reversed ? Colour{drawn.g, drawn.r, alpha} : drawn;
+    // Drawn as the word 0xXXRRGGBB; read back byte by byte the other way round.
+    return reversed ? Colour{drawn.g, drawn.r, fourth} : drawn;
 }
 
 const std::vector<Launcher> &launchers()

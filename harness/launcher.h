@@ -84,15 +84,18 @@ struct Launcher {
     long eventWaitCall = SYS_pselect6;
 };
 
-// The colour the screen shows for one the viewer drew, with its alpha.
+// The colour the screen shows for one the viewer drew, given the pixel's
+// fourth, unused byte: llvmpipe leaves it 0 where it clears (whatever the
+// clear colour's alpha) and sets it to 255 where it draws.
 // Known wrong, below the viewer: Mesa's software rendering for GLX sends a
 // big-endian program's pixels in its own byte order but labels them with
-// the server's, so a little-endian server reads each one reversed, alpha
-// in blue. The pictures expect that, so that they notice the day it is fixed.
+// the server's, so a little-endian server reads each one reversed, the
+// fourth byte in blue. The pictures expect that, so that they notice the
+// day it is fixed.
 struct Colour {
     unsigned char r, g, b;
 };
-Colour shownColour(Colour drawn, unsigned char alpha, bool reversed);
+Colour shownColour(Colour drawn, unsigned char fourth, bool reversed);
 
 // How long the viewer may take to answer (a line, a frame, an exit): ten
 // seconds natively, half a minute where Wine or an emulator runs it and

@@ -27,14 +27,16 @@ void Model::writeLine(int x, int y)
 
 void Model::button(int glutButton, bool pressed, int x, int y)
 {
-    if (glutButton == 0)
+    if (glutButton == glutLeft)
         left = pressed;
-    if (glutButton == 1)
+    if (glutButton == glutMiddle)
         middle = pressed;
-    if (glutButton == 2)
+    if (glutButton == glutRight)
         right = pressed;
-    if (glutButton == 3 || glutButton == 4)
-        zoom(glutButton == 3 ? 0.96f : 1.04f, glutButton == 3 ? 0.04f : -0.04f);
+    if (glutButton == glutWheelAway)
+        zoom(Behaviour::zoomInKeeps, Behaviour::zoomShare);
+    if (glutButton == glutWheelToward)
+        zoom(Behaviour::zoomOutPushes, -Behaviour::zoomShare);
     lastX = x, lastY = y;
     writeLine(x, y);
 }
@@ -58,13 +60,15 @@ void Model::drag(int x, int y)
     const int dx = lastX - x, dy = lastY - y;
     lastX = x, lastY = y;
     if (left && !middle && !right) {
-        view.yawDegrees = stored(view.yawDegrees - double(0.6f) * dx);
-        view.pitchDegrees = stored(view.pitchDegrees - double(0.6f) * dy);
+        const double turn = Behaviour::orbitDegreesPerPixel;
+        view.yawDegrees = stored(view.yawDegrees - turn * dx);
+        view.pitchDegrees = stored(view.pitchDegrees - turn * dy);
     } else if (left && right && !middle) {
-        view.eye[0] = stored(view.eye[0] + double(0.01f) * dx);
-        view.eye[1] = stored(view.eye[1] - double(0.01f) * dy);
-        view.target[0] = stored(view.target[0] + double(0.01f) * dx);
-        view.target[1] = stored(view.target[1] - double(0.01f) * dy);
+        const double pan = Behaviour::panUnitsPerPixel;
+        view.eye[0] = stored(view.eye[0] + pan * dx);
+        view.eye[1] = stored(view.eye[1] - pan * dy);
+        view.target[0] = stored(view.target[0] + pan * dx);
+        view.target[1] = stored(view.target[1] - pan * dy);
     }
     writeLine(x, y);
 }

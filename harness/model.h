@@ -10,13 +10,29 @@
 
 namespace harness {
 
+// The behaviour's numbers, as the viewer is described: each a float, as the
+// viewer keeps them. A wheel step keeps 96% of the eye's distance to the
+// target (4% of the way in) or pushes it to 104% (4% out); a pixel of drag
+// turns 0.6 degrees or pans 0.01 units.
+struct Behaviour {
+    static constexpr float zoomInKeeps = 0.96f;
+    static constexpr float zoomOutPushes = 1.04f;
+    static constexpr float zoomShare = 0.04f;
+    static constexpr float orbitDegreesPerPixel = 0.6f;
+    static constexpr float panUnitsPerPixel = 0.01f;
+};
+
+// GLUT's numbers for the buttons, as the viewer's callbacks receive them
+// (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5).
+enum GlutButton { glutLeft = 0, glutMiddle = 1, glutRight = 2, glutWheelAway = 3, glutWheelToward = 4 };
+
 struct Model {
     View view;
     int lastX = 0, lastY = 0;
     bool left = false, middle = false, right = false;
     std::vector<std::string> lines;
 
-    // GLUT numbering: 0 left, 1 middle, 2 right, 3 and 4 the wheel.
+    // `glutButton` in GLUT's numbering (GlutButton).
     void button(int glutButton, bool pressed, int x, int y);
     // A movement with any button held.
     void drag(int x, int y);

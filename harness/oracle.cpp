@@ -152,8 +152,8 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
     const Mat4 projection = perspective(40.0, 1.0, static_cast<double>(0.1f), 40.0);
     const Mat4 toClip = projection * modelView;
 
-    // The background is cleared with alpha 0, the lit faces have alpha 1;
-    // the screen shows either as the platform shows it (launcher.h).
+    // The background is cleared, the lit faces drawn; the screen shows
+    // either as the platform shows it (launcher.h).
     const bool reversed = launcher().reversesPixels(viewerBinary());
     const Colour background = shownColour({0, 0, 255}, 0, reversed);
     ExpectedFrame frame{Image(width, height),

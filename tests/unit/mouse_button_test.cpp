@@ -130,7 +130,7 @@ class Zoom : public Handlers {
     }
 };
 
-TEST_F(Zoom, OneNotchAwayScalesTheOffsetTwiceBy096)
+TEST_F(Zoom, OneNotchAwayTakesTwoStepsTowardTheTarget)
 {
     notch(wheelAway);
     EXPECT_EQ(view.eye[0], 0.0f);
@@ -142,7 +142,7 @@ TEST_F(Zoom, OneNotchAwayScalesTheOffsetTwiceBy096)
     EXPECT_EQ(printed.size(), 2u);
 }
 
-TEST_F(Zoom, OneNotchTowardScalesTheOffsetTwiceBy104)
+TEST_F(Zoom, OneNotchTowardTakesTwoStepsAwayFromTheTarget)
 {
     notch(wheelToward);
     EXPECT_EQ(view.eye[2], 5.4079995f);
