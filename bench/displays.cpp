@@ -50,8 +50,8 @@ double cpuMilliseconds(pid_t pid)
 }
 
 // One program running on its own display of the kind measured.
-struct Running {
-    explicit Running(DisplayKind kind) : server(std::make_unique<Server>(kind)) {}
+struct BenchRun {
+    explicit BenchRun(DisplayKind kind) : server(std::make_unique<Server>(kind)) {}
     std::unique_ptr<Server> server;
     std::unique_ptr<Viewer> program;
     std::unique_ptr<Pointer> pointer;
@@ -63,7 +63,7 @@ struct Running {
 };
 
 // Starts the program and records its time to first frame and peak memory.
-bool start(const Subject &subject, Running &run, Figures &figures)
+bool start(const Subject &subject, BenchRun &run, Figures &figures)
 {
     const auto begun = Clock::now();
     run.program = std::make_unique<Viewer>(*run.server, ViewerOptions{{}, {}, subject.binary});
@@ -77,7 +77,7 @@ bool start(const Subject &subject, Running &run, Figures &figures)
 
 // One motion of a left drag, timed until the picture changes; the time, or
 // a negative number if the picture never changed.
-double timeOneMotion(Running &run)
+double timeOneMotion(BenchRun &run)
 {
     run.pointer->moveTo(run.motions++ % 2 ? 320 : 325, 240);
     run.pointer->flush();
@@ -99,7 +99,7 @@ double timeOneMotion(Running &run)
 // Presses the left button in the middle of the window, times the first
 // motion after it (a fresh process's second frame, which a user feels),
 // then warms the program up with a few untimed ones.
-bool beginDrag(Running &run, const Plan &plan, Figures &figures)
+bool beginDrag(BenchRun &run, const Plan &plan, Figures &figures)
 {
     run.pointer = std::make_unique<Pointer>(run.server->display(), run.program->window());
     run.pointer->moveTo(320, 240);
@@ -116,7 +116,7 @@ bool beginDrag(Running &run, const Plan &plan, Figures &figures)
     return true;
 }
 
-bool endDrag(Running &run)
+bool endDrag(BenchRun &run)
 {
     run.pointer->release(1);
     run.program->close();
@@ -174,7 +174,7 @@ bool flood(DisplayKind kind, const Subject &subject, const Plan &plan, Figures &
 bool round(DisplayKind kind, const std::vector<Subject> &subjects, const Plan &plan,
            const std::vector<size_t> &order, std::vector<Figures> &figures, std::string &failure)
 {
-    std::vector<Running> runs;
+    std::vector<BenchRun> runs;
     for (size_t s = 0; s < subjects.size(); ++s)
         runs.emplace_back(kind);
     for (size_t s : order)
@@ -182,7 +182,7 @@ bool round(DisplayKind kind, const std::vector<Subject> &subjects, const Plan &p
             return failure = subjects[s].name + " showed no first frame", false;
 
     std::vector<double> busyBefore;
-    for (Running &run : runs)
+    for (BenchRun &run : runs)
         busyBefore.push_back(cpuMilliseconds(run.program->pid()));
     std::this_thread::sleep_for(std::chrono::seconds(plan.idleSeconds));
     for (size_t s = 0; s < runs.size(); ++s)

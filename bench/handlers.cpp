@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "bench.h"
-#include "glut_double.h"
+#include "fake_glut.h"
 #include "input/mouse.h"
 #include "scene/view_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "windows.h"
+#include "x_windows.h"
 
 namespace harness {
 

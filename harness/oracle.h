@@ -4,7 +4,8 @@
 // the cube's corners through the perspective, the look-at and the two turns,
 // front faces kept, near and far planes clipped, each face shaded by the
 // fixed-function lighting equation with light 0, the 0.1 ambient and the
-// default material.
+// default material. Also the comparison of a frame with that picture, the
+// wait for a frame that matches, and the stale frame a resize leaves.
 
 #include <array>
 #include <cstdint>

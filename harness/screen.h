@@ -11,7 +11,7 @@
 #include "launcher.h"
 #include "process.h"
 #include "server.h"
-#include "windows.h"
+#include "x_windows.h"
 
 namespace harness {
 

@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "windows.h"
+#include "x_windows.h"
 
 namespace harness {
 

@@ -10,7 +10,7 @@
 
 #include "oracle.h"
 #include "screen.h"
-#include "windows.h"
+#include "x_windows.h"
 
 namespace harness {
 

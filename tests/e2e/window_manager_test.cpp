@@ -12,7 +12,6 @@
 
 using namespace harness;
 
-using WindowManager = UnderWindowManager;
 
 TEST_F(WindowManager, TaskbarsCloseRequestEndsTheViewerWithStatusZero)
 {

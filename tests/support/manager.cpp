@@ -21,7 +21,7 @@ void askManagerToClose(Display *display, Window window)
     askManager(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
 }
 
-void UnderWindowManager::startViewer(const std::vector<std::string> &args)
+void WindowManager::startViewer(const std::vector<std::string> &args)
 {
     run.emplace(RunningOptions{args, harness::DisplayKind::WindowManager});
     ASSERT_TRUE(run->shown) << run->viewer.errors();

@@ -20,7 +20,7 @@ void askManager(Display *display, Window window, const char *request,
 void askManagerToClose(Display *display, Window window);
 
 // A viewer under openbox, its output line-buffered.
-class UnderWindowManager : public testing::Test {
+class WindowManager : public testing::Test {
   protected:
     // Starts the viewer; fails the test if it shows no first frame.
     void startViewer(const std::vector<std::string> &args = {});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "glut_double.h"
+#include "fake_glut.h"
 #include "input/mouse.h"
 #include "scene/view_state.h"
 

@@ -1,6 +1,6 @@
 // The unit tests' stand-in for the GLUT library.
 
-#include "glut_double.h"
+#include "fake_glut.h"
 
 #include <GL/glut.h>
 

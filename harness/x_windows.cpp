@@ -1,6 +1,6 @@
 // Looking at windows on an X display.
 
-#include "windows.h"
+#include "x_windows.h"
 
 #include <cstring>
 
