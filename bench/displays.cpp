@@ -34,19 +34,13 @@ double statusField(pid_t pid, const std::string &field)
     return NAN;
 }
 
-// User and system CPU time of a process so far.
+// User and system CPU time of a process so far; NaN once it is gone.
 double cpuMilliseconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) // state ... cmajflt: fields 3 to 13
-        fields >> skip;
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const auto stat = processStat(pid);
+    if (!stat)
+        return NAN;
+    return static_cast<double>(stat->cpuTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // One program running on its own display of the kind measured.

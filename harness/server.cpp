@@ -180,7 +180,7 @@ std::string waitForXWaylandDisplay(const Child &compositor, const std::filesyste
 // the program's path); 0 before the compositor has started it.
 pid_t xServerOf(pid_t compositor, const std::string &display)
 {
-    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    const std::string path = xSocketPath(display);
     std::set<std::string> listening;
     std::istringstream table(readFile("/proc/net/unix"));
     for (std::string line; std::getline(table, line);) {
@@ -239,25 +239,18 @@ bool managed(Display *display)
                .size() == 1;
 }
 
-std::string socketPath(const std::string &name);
-
 // The socket of a display that accepts connections, and the server its
 // lock file names.
 FileId fileId(const std::string &name)
 {
     FileId id;
     struct stat now {};
-    if (stat(socketPath(name).c_str(), &now) == 0) {
+    if (stat(xSocketPath(name).c_str(), &now) == 0) {
         id.inode = now.st_ino;
         id.device = now.st_dev;
     }
-    std::ifstream("/tmp/.X" + name.substr(1) + "-lock") >> id.owner;
+    std::ifstream(xLockPath(name)) >> id.owner;
     return id;
-}
-
-std::string socketPath(const std::string &name)
-{
-    return "/tmp/.X11-unix/X" + name.substr(1);
 }
 
 // A server killed outright leaves its socket behind, and a compositor its
@@ -269,11 +262,11 @@ void removeStaleFiles(const std::string &name, const FileId &socket)
 {
     std::error_code ignored;
     struct stat now {};
-    if (socket.inode && stat(socketPath(name).c_str(), &now) == 0 && now.st_ino == socket.inode &&
+    if (socket.inode && stat(xSocketPath(name).c_str(), &now) == 0 && now.st_ino == socket.inode &&
         now.st_dev == socket.device && socketLeftBehind(name))
-        std::filesystem::remove(socketPath(name), ignored);
+        std::filesystem::remove(xSocketPath(name), ignored);
 
-    const std::string lock = "/tmp/.X" + name.substr(1) + "-lock";
+    const std::string lock = xLockPath(name);
     std::ifstream in(lock);
     pid_t owner = 0;
     if (in >> owner && owner == socket.owner && ::kill(owner, 0) != 0 && errno == ESRCH)
@@ -282,11 +275,21 @@ void removeStaleFiles(const std::string &name, const FileId &socket)
 
 } // namespace
 
+std::string xSocketPath(const std::string &display)
+{
+    return "/tmp/.X11-unix/X" + display.substr(1);
+}
+
+std::string xLockPath(const std::string &display)
+{
+    return "/tmp/.X" + display.substr(1) + "-lock";
+}
+
 bool socketLeftBehind(const std::string &name)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath(name).c_str(), sizeof address.sun_path - 1);
+    std::strncpy(address.sun_path, xSocketPath(name).c_str(), sizeof address.sun_path - 1);
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0)
         return false;

@@ -69,6 +69,11 @@ const char *kindName(DisplayKind kind);
 // Every kind whose entry has this flag set, in the table's order.
 std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag);
 
+// Where the X server of display ":N" keeps its socket, and its lock file
+// (which holds the server's process id).
+std::string xSocketPath(const std::string &display);
+std::string xLockPath(const std::string &display);
+
 // Whether a display's socket is there with nothing listening on it, as a
 // server killed outright leaves it.
 bool socketLeftBehind(const std::string &name);

@@ -362,15 +362,18 @@ in_debian_root() {
     return "$status"
 }
 
-# copy_tree FOLDER: the project's files as they stand here, build outputs
-# and releases left out, into FOLDER (emptied first, but for its build/),
-# each with a fresh time, so that nothing built from an earlier copy looks
-# current where the file changed.
+# copy_tree [--without-git] FOLDER: the project's files as they stand in
+# the current folder, build outputs and releases left out (and the git
+# history, with --without-git), into FOLDER (emptied first, but for its
+# build/), each with a fresh time, so that nothing built from an earlier
+# copy looks current where the file changed.
 copy_tree() {
+    local left_out=(--exclude=./build --exclude=./dist)
+    [ "$1" != --without-git ] || { left_out+=(--exclude=./.git) && shift; }
     local folder="$1"
     mkdir -p "$folder"
     find "$folder" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-    tar --exclude=./build --exclude=./dist -cf - . | tar -C "$folder" -xmf -
+    tar "${left_out[@]}" -cf - . | tar -C "$folder" -xmf -
 }
 
 # The packages a release is built with, as ensure_packages purposes.

@@ -101,8 +101,7 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
         EXPECT_EQ(children(), std::vector<pid_t>{server.pid()});
     }
     EXPECT_EQ(children(), std::vector<pid_t>{});
-    const std::string number = display.substr(1);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + number));
+    EXPECT_FALSE(std::filesystem::exists(xSocketPath(display)));
 }
 
 TEST(Faults, CrashedViewerIsReportedAsAFailure)
@@ -182,8 +181,7 @@ TEST(Faults, NothingIsLeftWhenTheTestProcessItselfDies)
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof left));
     EXPECT_TRUE(waitUntil([&] { return gone(left.server); })) << "Xvfb outlived its test";
     EXPECT_TRUE(waitUntil([&] { return gone(left.viewer); })) << "the viewer outlived its test";
-    const std::string number = std::string(left.display).substr(1);
-    for (const std::string &path : {"/tmp/.X11-unix/X" + number, "/tmp/.X" + number + "-lock",
-                                   std::string(left.scratch)})
+    for (const std::string &path :
+         {xSocketPath(left.display), xLockPath(left.display), std::string(left.scratch)})
         EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(path); })) << path << " is left";
 }

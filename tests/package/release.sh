@@ -14,9 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A commit of the tree as it stands, uncommitted work included, made in a
 # scratch repository, since a release is made from a commit.
-mkdir "$work/source"
-tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude=./dist -cf - . |
-    tar -C "$work/source" -xf -
+(cd "$source_dir" && source scripts/setup.sh && copy_tree --without-git "$work/source")
 export GIT_AUTHOR_DATE=@1781395200 GIT_COMMITTER_DATE=@1781395200
 git -C "$work/source" init -q
 git -C "$work/source" add -A

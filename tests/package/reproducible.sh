@@ -15,9 +15,7 @@ trap 'rm -rf "$work"' EXIT
 epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1781395200)"
 
 for copy in first second; do
-    mkdir "$work/$copy"
-    tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude=./dist -cf - . |
-        tar -C "$work/$copy" -xf -
+    (cd "$source_dir" && source scripts/setup.sh && copy_tree --without-git "$work/$copy")
     if ! (cd "$work/$copy" &&
         export SOURCE_DATE_EPOCH="$epoch" &&
         cmake --preset "$preset" &&
