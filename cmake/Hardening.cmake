@@ -4,6 +4,8 @@
 option(ORVEX_HARDEN "Build with Debian's hardening flags" OFF)
 option(ORVEX_REPRODUCIBLE "Keep build paths out of the binaries" OFF)
 
+# Written out, not taken from dpkg-buildflags, which also sets the
+# optimisation, debug information and warnings that the presets choose.
 if(ORVEX_HARDEN)
   add_compile_options(-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection)
   # Control-flow protection is each processor's own: CET on x86, branch

@@ -7,16 +7,6 @@
 
 namespace harness {
 
-namespace {
-
-// Lengths and angles are kept in single precision, each step worked out in double.
-float stored(double value)
-{
-    return static_cast<float>(value);
-}
-
-} // namespace
-
 void Model::writeLine(int x, int y)
 {
     char line[128];
@@ -33,21 +23,18 @@ void Model::button(int glutButton, bool pressed, int x, int y)
         middle = pressed;
     if (glutButton == glutRight)
         right = pressed;
-    if (glutButton == glutWheelAway)
-        zoom(Behaviour::zoomInKeeps, Behaviour::zoomShare);
-    if (glutButton == glutWheelToward)
-        zoom(Behaviour::zoomOutPushes, -Behaviour::zoomShare);
+    if (glutButton == glutWheelAway || glutButton == glutWheelToward)
+        zoom(glutButton == glutWheelAway);
     lastX = x, lastY = y;
     writeLine(x, y);
 }
 
-// The eye becomes eyeWeight * eye + targetWeight * target, unless any
-// component would overflow.
-void Model::zoom(double eyeWeight, double targetWeight)
+// Each component of the eye takes one step, unless any would overflow.
+void Model::zoom(bool in)
 {
     float next[3];
     for (int i = 0; i < 3; ++i) {
-        next[i] = stored(eyeWeight * view.eye[i] + targetWeight * view.target[i]);
+        next[i] = zoomedComponent(view.eye[i], view.target[i], in);
         if (!std::isfinite(next[i]))
             return;
     }
@@ -60,15 +47,13 @@ void Model::drag(int x, int y)
     const int dx = lastX - x, dy = lastY - y;
     lastX = x, lastY = y;
     if (left && !middle && !right) {
-        const double turn = Behaviour::orbitDegreesPerPixel;
-        view.yawDegrees = stored(view.yawDegrees - turn * dx);
-        view.pitchDegrees = stored(view.pitchDegrees - turn * dy);
+        view.yawDegrees = orbited(view.yawDegrees, dx);
+        view.pitchDegrees = orbited(view.pitchDegrees, dy);
     } else if (left && right && !middle) {
-        const double pan = Behaviour::panUnitsPerPixel;
-        view.eye[0] = stored(view.eye[0] + pan * dx);
-        view.eye[1] = stored(view.eye[1] - pan * dy);
-        view.target[0] = stored(view.target[0] + pan * dx);
-        view.target[1] = stored(view.target[1] - pan * dy);
+        view.eye[0] = panned(view.eye[0], dx);
+        view.eye[1] = panned(view.eye[1], -dy);
+        view.target[0] = panned(view.target[0], dx);
+        view.target[1] = panned(view.target[1], -dy);
     }
     writeLine(x, y);
 }

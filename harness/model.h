@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "behaviour.h"
 #include "oracle.h"
 
 namespace harness {
-
-// The behaviour's numbers, as the viewer is described: each a float, as the
-// viewer keeps them. A wheel step keeps 96% of the eye's distance to the
-// target (4% of the way in) or pushes it to 104% (4% out); a pixel of drag
-// turns 0.6 degrees or pans 0.01 units.
-struct Behaviour {
-    static constexpr float zoomInKeeps = 0.96f;
-    static constexpr float zoomOutPushes = 1.04f;
-    static constexpr float zoomShare = 0.04f;
-    static constexpr float orbitDegreesPerPixel = 0.6f;
-    static constexpr float panUnitsPerPixel = 0.01f;
-};
 
 // GLUT's numbers for the buttons, as the viewer's callbacks receive them
 // (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5).
@@ -39,7 +28,7 @@ struct Model {
 
   private:
     void writeLine(int x, int y);
-    void zoom(double eyeWeight, double targetWeight);
+    void zoom(bool in);
 };
 
 } // namespace harness

@@ -263,6 +263,8 @@ build_windows_zip() {
     done
     chmod 755 "$staging/orvex.exe"
     rm -f "$zip"
+    # zip, not cmake -E tar --format=zip, whose entries keep each file's other
+    # times whatever --mtime says (tried: touching a file changes the zip).
     # -X: no owner or extra time fields; times stored as UTC.
     (cd "$staging" && TZ=UTC zip -X -q -9 "$zip" "${files[@]}")
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour.h"
 #include "fake_glut.h"
 #include "input/mouse.h"
 #include "scene/view_state.h"

@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Zoom : public Handlers {
   protected:
+    // One step of the eye's distance along z, the target at the origin.
+    static float stepIn(float eye) { return harness::zoomedComponent(eye, 0.0f, true); }
+    static float stepOut(float eye) { return harness::zoomedComponent(eye, 0.0f, false); }
+
     void notch(int wheel)
     {
         button(wheel, down, 0, 0);
@@ -135,7 +139,7 @@ TEST_F(Zoom, OneNotchAwayTakesTwoStepsTowardTheTarget)
     notch(wheelAway);
     EXPECT_EQ(view.eye[0], 0.0f);
     EXPECT_EQ(view.eye[1], 0.0f);
-    EXPECT_EQ(view.eye[2], 4.6079998f);
+    EXPECT_EQ(view.eye[2], stepIn(stepIn(5.0f)));
     EXPECT_EQ(view.target[2], 0.0f);
     EXPECT_EQ(view.yawDegrees, 30.0f);
     EXPECT_EQ(redisplayRequests, 2);
@@ -145,25 +149,26 @@ TEST_F(Zoom, OneNotchAwayTakesTwoStepsTowardTheTarget)
 TEST_F(Zoom, OneNotchTowardTakesTwoStepsAwayFromTheTarget)
 {
     notch(wheelToward);
-    EXPECT_EQ(view.eye[2], 5.4079995f);
+    EXPECT_EQ(view.eye[2], stepOut(stepOut(5.0f)));
 }
 
 TEST_F(Zoom, InThenOutIsNotAnInverse)
 {
     button(wheelAway, down, 0, 0);
     button(wheelToward, down, 0, 0);
-    // 0.9984 of the offset, rounded to float at each step.
-    EXPECT_EQ(view.eye[2], 4.99199963f);
+    // 0.96 * 1.04 of the offset, rounded to float at each step.
+    EXPECT_EQ(view.eye[2], stepOut(stepIn(5.0f)));
+    EXPECT_NE(view.eye[2], 5.0f);
 }
 
 // One zoom step: each eye component becomes 0.96 eye + 0.04 target (in) or
-// 1.04 eye - 0.04 target (out), summed in double and stored as float.
+// 1.04 eye - 0.04 target (out), summed in double and stored as float, as the
+// described behaviour gives it (behaviour.h).
 struct ZoomCase {
     const char *name;
     float eye[3];
     float target[3];
     int wheel;
-    float expected[3];
 };
 
 void PrintTo(const ZoomCase &c, std::ostream *out)
@@ -180,7 +185,8 @@ TEST_P(ZoomStep, MovesEachEyeComponentAndLeavesTheTarget)
     std::copy(std::begin(c.target), std::end(c.target), view.target);
     button(c.wheel, down, 0, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(view.eye[i], c.expected[i]) << "component " << i;
+        EXPECT_EQ(view.eye[i], harness::zoomedComponent(c.eye[i], c.target[i], c.wheel == wheelAway))
+            << "component " << i;
         EXPECT_EQ(view.target[i], c.target[i]) << "component " << i;
     }
 }
@@ -190,36 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ZoomCase{"InFromTheStart",
                              {0.0f, 0.0f, 5.0f},
                              {0.0f, 0.0f, 0.0f},
-                             wheelAway,
-                             {0.0f, 0.0f, 4.79999971f}},
+                             wheelAway},
                     ZoomCase{"OutFromTheStart",
                              {0.0f, 0.0f, 5.0f},
                              {0.0f, 0.0f, 0.0f},
-                             wheelToward,
-                             {0.0f, 0.0f, 5.19999981f}},
+                             wheelToward},
                     ZoomCase{"InOnEveryComponent",
                              {1.0f, -2.0f, 3.0f},
                              {0.5f, 0.25f, -1.0f},
-                             wheelAway,
-                             {0.979999959f, -1.90999997f, 2.83999991f}},
+                             wheelAway},
                     ZoomCase{"OutOnEveryComponent",
                              {1.0f, -2.0f, 3.0f},
                              {0.5f, 0.25f, -1.0f},
-                             wheelToward,
-                             {1.01999998f, -2.08999991f, 3.15999985f}},
+                             wheelToward},
                     // Here target + 0.96 * (eye - target) would give -8.17521858: one bit off.
                     ZoomCase{"SumsTheTwoProductsRatherThanScalingTheOffset",
                              {-8.12280846f, 0.0f, 5.0f},
                              {-9.43305016f, 0.0f, 0.0f},
-                             wheelAway,
-                             {-8.17521763f, 0.0f, 4.79999971f}},
+                             wheelAway},
                     // Here 0.96 * eye rounded to a float before the sum would give
                     // -2.96859121: one bit off.
                     ZoomCase{"RoundsOnceAfterBothProductsInDouble",
                              {-2.99931383f, 0.0f, 5.0f},
                              {-2.23125339f, 0.0f, 0.0f},
-                             wheelAway,
-                             {-2.96859145f, 0.0f, 4.79999971f}}),
+                             wheelAway}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
@@ -238,7 +238,7 @@ TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)
     for (int i = 0; i < 1500; ++i)
         notch(wheelToward);
     EXPECT_TRUE(std::isfinite(view.eye[2]));
-    EXPECT_GT(view.eye[2], FLT_MAX / 1.04f);
+    EXPECT_GT(view.eye[2], FLT_MAX / harness::Behaviour::zoomOutPushes);
     const float farthest = view.eye[2];
     notch(wheelAway);
     EXPECT_LT(view.eye[2], farthest);

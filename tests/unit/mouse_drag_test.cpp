@@ -5,6 +5,8 @@
 namespace {
 
 using Drag = Handlers;
+using harness::orbited;
+using harness::panned;
 
 TEST_F(Drag, LeftDragOrbitsBySixTenthsOfADegreePerPixel)
 {
@@ -25,11 +27,12 @@ TEST_F(Drag, LeftAndRightDragPansCameraAndAimTogether)
     button(right, down, 100, 200);
     drag(90, 220);
 
-    EXPECT_EQ(view.eye[0], 0.099999994f);
-    EXPECT_EQ(view.eye[1], 0.19999999f);
+    // 10 pixels left, 20 down: the scene follows the pointer.
+    EXPECT_EQ(view.eye[0], panned(0.0f, 10));
+    EXPECT_EQ(view.eye[1], panned(0.0f, 20));
     EXPECT_EQ(view.eye[2], 5.0f);
-    EXPECT_EQ(view.target[0], 0.099999994f);
-    EXPECT_EQ(view.target[1], 0.19999999f);
+    EXPECT_EQ(view.target[0], panned(0.0f, 10));
+    EXPECT_EQ(view.target[1], panned(0.0f, 20));
     EXPECT_EQ(view.target[2], 0.0f);
     EXPECT_EQ(view.yawDegrees, 30.0f);
     EXPECT_EQ(view.pitchDegrees, -45.0f);
@@ -59,8 +62,8 @@ TEST_P(DragWithButtons, ActsByTheTableAndAlwaysRedrawsAndReports)
     const std::string action = h.action;
     EXPECT_EQ(view.yawDegrees, action == "orbit" ? 24.0f : 30.0f);
     EXPECT_EQ(view.pitchDegrees, action == "orbit" ? -33.0f : -45.0f);
-    EXPECT_EQ(view.eye[0], action == "pan" ? 0.099999994f : 0.0f);
-    EXPECT_EQ(view.target[1], action == "pan" ? 0.19999999f : 0.0f);
+    EXPECT_EQ(view.eye[0], action == "pan" ? panned(0.0f, 10) : 0.0f);
+    EXPECT_EQ(view.target[1], action == "pan" ? panned(0.0f, 20) : 0.0f);
     EXPECT_EQ(view.lastX, 40);
     EXPECT_EQ(view.lastY, 80);
     EXPECT_EQ(redisplayRequests, 1);
@@ -85,9 +88,13 @@ TEST_F(Drag, RoundsToFloatAfterEveryStep)
 
     view.yawDegrees = 30.0f;
     view.lastX = 0;
-    for (int x = 1; x <= 600; ++x)
+    float stepByStep = 30.0f;
+    for (int x = 1; x <= 600; ++x) {
         drag(x, 0);
-    EXPECT_EQ(view.yawDegrees, 390.002411f);
+        stepByStep = orbited(stepByStep, -1);
+    }
+    EXPECT_EQ(view.yawDegrees, stepByStep);
+    EXPECT_NE(view.yawDegrees, 390.0f);
     EXPECT_EQ(redisplayRequests, 601);
 }
 
@@ -95,12 +102,12 @@ TEST_F(Drag, PositionsOutsideTheWindowAreUsedAsTheyCome)
 {
     button(left, down, 10, 10);
     drag(-90, 2010);
-    EXPECT_EQ(view.yawDegrees, -30.0000019f);
+    EXPECT_EQ(view.yawDegrees, orbited(30.0f, 100));
     EXPECT_EQ(view.pitchDegrees, 1155.0f);
     button(right, down, -90, 2010);
     drag(-100, 2000);
-    EXPECT_EQ(view.eye[0], 0.099999994f);
-    EXPECT_EQ(view.eye[1], -0.099999994f);
+    EXPECT_EQ(view.eye[0], panned(0.0f, 10));
+    EXPECT_EQ(view.eye[1], panned(0.0f, -10));
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "mouse x: 10, y:10 left: down, right:up, middle:up",
                            "mouse x: -90, y:2010 left: down, right:up, middle:up",

@@ -1,0 +1,45 @@
+#pragma once
+
+// The viewer's mouse behaviour in numbers, as it is described, for the
+// reference model and the handlers' unit tests alike. Written apart from
+// src/ on purpose: a number wrong there must be wrong here too to pass.
+// Needs nothing but the C++ library, so that the unit tests on every
+// architecture read it.
+
+namespace harness {
+
+// Each a float, as the viewer keeps them. A wheel step keeps 96% of the
+// eye's distance to the target (4% of the way in) or pushes it to 104% (4%
+// out); a pixel of drag turns 0.6 degrees or pans 0.01 units.
+struct Behaviour {
+    static constexpr float zoomInKeeps = 0.96f;
+    static constexpr float zoomOutPushes = 1.04f;
+    static constexpr float zoomShare = 0.04f;
+    static constexpr float orbitDegreesPerPixel = 0.6f;
+    static constexpr float panUnitsPerPixel = 0.01f;
+};
+
+// One wheel step of one component of the eye: the two products summed in
+// double, stored as float once. (Before any overflow check: the model keeps
+// the eye where it is when a component would not be finite.)
+inline float zoomedComponent(float eye, float target, bool in)
+{
+    const double keep = in ? Behaviour::zoomInKeeps : Behaviour::zoomOutPushes;
+    const double share = in ? Behaviour::zoomShare : -Behaviour::zoomShare;
+    return static_cast<float>(keep * eye + share * target);
+}
+
+// One drag step of an angle, or of a coordinate, by `pixels` of the
+// pointer's movement as the step counts them: in double, stored as float
+// once. Which way each counts is the model's (model.cpp).
+inline float orbited(float degrees, int pixels)
+{
+    return static_cast<float>(degrees - double{Behaviour::orbitDegreesPerPixel} * pixels);
+}
+
+inline float panned(float units, int pixels)
+{
+    return static_cast<float>(units + double{Behaviour::panUnitsPerPixel} * pixels);
+}
+
+} // namespace harness
