@@ -317,19 +317,24 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         // never shows a picture, and runs until it is closed. This fails,
         // so that it is seen, the day Wine or freeglut reports it.
         ASSERT_TRUE(viewer.findWindow());
-        Frames frames(server, viewer.window());
         ASSERT_TRUE(waitUntil([&] { return viewable(server.display(), viewer.window()); }));
         // Once the viewer sleeps in its wait for events, it has handled its
-        // window's first exposure: a frame drawn for it has been reported.
-        // (Clicks here gave no status line under Wine 8 to say so.)
+        // window's first exposure: whatever it drew for it shows by now.
+        // (Clicks gave no status line here under Wine 8 to say so, and under
+        // Wine 10 the server reports the window drawn once all the same, so
+        // its frame reports do not tell either.)
         ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(viewer.pid()); }, answerBound()))
             << threads(viewer.pid());
         EXPECT_TRUE(viewer.running());
-        EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn without OpenGL";
         const Capture shot = capture(server, viewer.window());
-        const std::uint8_t *p = shot.pixel(1, 1); // the background, were it drawn
-        ASSERT_NE(p, nullptr);
-        EXPECT_FALSE(p[0] == 0 && p[1] == 0 && p[2] == 255) << "a blue frame without OpenGL";
+        ASSERT_GT(shot.image.width, 0);
+        long blue = 0;
+        for (int y = 0; y < shot.image.height; ++y)
+            for (int x = 0; x < shot.image.width; ++x) {
+                const std::uint8_t *p = shot.image.at(x, y);
+                blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            }
+        EXPECT_EQ(blue, 0) << "pixels of the background's blue, drawn without OpenGL";
         EXPECT_TRUE(closesCleanly(viewer));
     }
 }
