@@ -97,7 +97,7 @@ bool beginDrag(BenchRun &run, const Plan &plan, Figures &figures)
 {
     run.pointer = std::make_unique<Pointer>(run.server->display(), run.program->window());
     run.pointer->moveTo(320, 240);
-    run.pointer->press(1);
+    run.pointer->press(xLeft);
     run.pointer->sync();
     run.before = run.band();
     const double first = timeOneMotion(run);
@@ -112,7 +112,7 @@ bool beginDrag(BenchRun &run, const Plan &plan, Figures &figures)
 
 bool endDrag(BenchRun &run)
 {
-    run.pointer->release(1);
+    run.pointer->release(xLeft);
     run.program->close();
     return !run.program->wait().timedOut;
 }
@@ -139,12 +139,12 @@ bool flood(DisplayKind kind, const Subject &subject, const Plan &plan, Figures &
         return false;
     Session session(server, program.window());
     session.moveTo(320, 240);
-    session.press(1);
+    session.press(xLeft);
     session.sync();
     const auto start = Clock::now();
     for (int i = 0; i < plan.floodMotions; ++i)
         session.moveTo(100 + i % 401, 100 + (i / 401) % 300);
-    session.release(1);
+    session.release(xLeft);
     session.sync();
     if (!waitForFrame(server, program.window(), session.model.view, "bench-flood", Expect::Cube,
                       milliseconds(120000))

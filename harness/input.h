@@ -7,8 +7,20 @@
 
 namespace harness {
 
+// X's numbers for the buttons, as pointer input sends them (GLUT numbers
+// them from 0 instead: see GlutButton in model.h).
+enum XButton : unsigned {
+    xLeft = 1,
+    xMiddle = 2,
+    xRight = 3,
+    xWheelAway = 4,   // zooms in
+    xWheelToward = 5, // zooms out
+    xWheelLeft = 6,   // the horizontal wheel
+    xWheelRight = 7,
+};
+
 // Where pointer events go, positions in the window's coordinates and X's
-// button numbers (1 left, 2 middle, 3 right, 4 and 5 the wheel).
+// button numbers (XButton).
 class PointerInput {
   public:
     virtual ~PointerInput() = default;

@@ -39,13 +39,19 @@ namespace {
 // Whether the viewer hears of this button at all where it runs.
 bool reported(unsigned xButton)
 {
-    return launcher().horizontalWheel || (xButton != 6 && xButton != 7);
+    return launcher().horizontalWheel || (xButton != xWheelLeft && xButton != xWheelRight);
+}
+
+// GLUT's number for a button (GlutButton): X counts from 1, GLUT from 0.
+int glutNumber(unsigned xButton)
+{
+    return static_cast<int>(xButton) - 1;
 }
 
 // The wheel zooms, on its press and on its release.
 bool redraws(unsigned xButton)
 {
-    return xButton == 4 || xButton == 5;
+    return xButton == xWheelAway || xButton == xWheelToward;
 }
 
 } // namespace
@@ -56,8 +62,8 @@ void Session::press(unsigned xButton)
     pointer_.press(xButton);
     if (!reported(xButton))
         return;
-    model.button(static_cast<int>(xButton) - 1, true, x_, y_);
-    if (xButton <= 3)
+    model.button(glutNumber(xButton), true, x_, y_);
+    if (xButton <= xRight)
         held_.insert(xButton);
     seen(redraws(xButton));
 }
@@ -68,7 +74,7 @@ void Session::release(unsigned xButton)
     pointer_.release(xButton);
     if (!reported(xButton))
         return;
-    model.button(static_cast<int>(xButton) - 1, false, x_, y_);
+    model.button(glutNumber(xButton), false, x_, y_);
     held_.erase(xButton);
     seen(redraws(xButton));
 }

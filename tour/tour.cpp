@@ -28,24 +28,24 @@ const std::vector<Step> tour = {
     {"orbit.png", "After a left drag of 60 pixels right and 40 down (orbit)",
      [](Session &s) {
          s.moveTo(300, 200);
-         s.press(1);
+         s.press(xLeft);
          for (int i = 1; i <= 4; ++i)
              s.moveTo(300 + 15 * i, 200 + 10 * i);
-         s.release(1);
+         s.release(xLeft);
      }},
     {"zoom-in.png", "After two wheel notches away from you (zoom in)",
      [](Session &s) {
-         s.notch(4);
-         s.notch(4);
+         s.notch(xWheelAway);
+         s.notch(xWheelAway);
      }},
     {"pan.png", "After a left and right drag of 60 pixels left and 30 up (pan)",
      [](Session &s) {
-         s.press(1);
-         s.press(3);
+         s.press(xLeft);
+         s.press(xRight);
          for (int i = 1; i <= 3; ++i)
              s.moveTo(360 - 20 * i, 240 - 10 * i);
-         s.release(3);
-         s.release(1);
+         s.release(xRight);
+         s.release(xLeft);
      }},
 };
 

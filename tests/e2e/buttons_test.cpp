@@ -13,22 +13,22 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
     s.moveTo(100, 200);
-    s.press(1);
-    s.release(1);
+    s.press(xLeft);
+    s.release(xLeft);
     s.moveTo(5, 7);
-    s.press(3);
-    s.press(2);
-    s.release(3);
-    s.release(2);
+    s.press(xRight);
+    s.press(xMiddle);
+    s.release(xRight);
+    s.release(xMiddle);
     s.moveTo(320, 240);
-    s.notch(4);
-    s.notch(4);
-    s.notch(5);
-    s.press(1);
-    s.notch(5);
-    s.release(1);
-    s.notch(6); // horizontal scrolling: buttons the viewer does not know
-    s.notch(7);
+    s.notch(xWheelAway);
+    s.notch(xWheelAway);
+    s.notch(xWheelToward);
+    s.press(xLeft);
+    s.notch(xWheelToward);
+    s.release(xLeft);
+    s.notch(xWheelLeft); // horizontal scrolling: buttons the viewer does not know
+    s.notch(xWheelRight);
 
     EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));

@@ -50,56 +50,56 @@ INSTANTIATE_TEST_SUITE_P(Drag, Drags,
                          testing::Values(Gesture{"LeftOrbits",
                                                  [](Session &s) {
                                                      s.moveTo(100, 200);
-                                                     s.press(1);
+                                                     s.press(xLeft);
                                                      s.moveTo(110, 195);
                                                      s.moveTo(160, 260);
-                                                     s.release(1);
+                                                     s.release(xLeft);
                                                  }},
                                          Gesture{"LeftAndRightPan",
                                                  [](Session &s) {
                                                      s.moveTo(300, 200);
-                                                     s.press(1);
-                                                     s.press(3);
+                                                     s.press(xLeft);
+                                                     s.press(xRight);
                                                      s.moveTo(290, 220);
                                                      s.moveTo(200, 120);
-                                                     s.release(3);
+                                                     s.release(xRight);
                                                      s.moveTo(210,
                                                               125); // back to orbit, with no jump
-                                                     s.release(1);
+                                                     s.release(xLeft);
                                                  }},
                                          Gesture{"MiddleSuspendsBoth",
                                                  [](Session &s) {
                                                      s.moveTo(300, 200);
-                                                     s.press(1);
-                                                     s.press(2);
+                                                     s.press(xLeft);
+                                                     s.press(xMiddle);
                                                      s.moveTo(350, 260);
-                                                     s.press(3);
+                                                     s.press(xRight);
                                                      s.moveTo(250, 100);
-                                                     s.release(2);
-                                                     s.release(3);
-                                                     s.release(1);
+                                                     s.release(xMiddle);
+                                                     s.release(xRight);
+                                                     s.release(xLeft);
                                                  }},
                                          Gesture{"RightAloneMovesNothing",
                                                  [](Session &s) {
                                                      s.moveTo(320, 240);
-                                                     s.press(3);
+                                                     s.press(xRight);
                                                      s.moveTo(100, 100);
                                                      s.moveTo(500, 400);
-                                                     s.release(3);
+                                                     s.release(xRight);
                                                  }},
                                          Gesture{"LeavingTheWindowKeepsTurning",
                                                  [](Session &s) {
                                                      s.moveTo(50, 50);
-                                                     s.press(1);
+                                                     s.press(xLeft);
                                                      s.moveTo(-150, -100);
                                                      s.moveTo(900, 700);
-                                                     s.release(1); // released outside: still seen
+                                                     s.release(xLeft); // released outside: still seen
                                                      s.moveTo(600, 400);
-                                                     s.press(1);
-                                                     s.press(3);
+                                                     s.press(xLeft);
+                                                     s.press(xRight);
                                                      s.moveTo(1000, -120);
-                                                     s.release(1);
-                                                     s.release(3);
+                                                     s.release(xLeft);
+                                                     s.release(xRight);
                                                  }}),
                          [](const auto &info) { return info.param.name; });
 
@@ -144,10 +144,12 @@ void randomStep(Session &s, std::mt19937 &random, const Reach &reach)
     if (!s.anyHeld() && (s.x() < 0 || s.y() < 0 || s.x() >= 640 || s.y() >= 480)) {
         s.moveTo(pick(0, 639), pick(0, 479));
     } else if (choice < 12) {
-        const unsigned button = static_cast<unsigned>(pick(1, 3));
+        const unsigned button = static_cast<unsigned>(pick(xLeft, xRight));
         s.held(button) ? s.release(button) : s.press(button);
     } else if (choice < 20) {
-        s.notch(pick(0, 9) == 0 ? static_cast<unsigned>(pick(6, 7)) : pick(0, 1) ? 4u : 5u);
+        s.notch(pick(0, 9) == 0 ? static_cast<unsigned>(pick(xWheelLeft, xWheelRight))
+                : pick(0, 1)    ? xWheelAway
+                                : xWheelToward);
     } else if (!s.anyHeld()) {
         s.moveTo(pick(0, 639), pick(0, 479));
     } else if (choice < 35) {
@@ -181,7 +183,7 @@ TEST_P(RandomSession, MatchesTheReferenceModelLineByLine)
                       DisplayHeight(display, DefaultScreen(display)) - 1 - where.y};
     for (int i = 0; i < 400; ++i)
         randomStep(s, random, reach);
-    for (unsigned button = 1; button <= 3; ++button)
+    for (unsigned button = xLeft; button <= xRight; ++button)
         if (s.held(button))
             s.release(button);
 

@@ -49,10 +49,10 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     Session &s = run.session;
     const int moves = 20000; // each to a new position
     s.moveTo(320, 240);
-    s.press(1);
+    s.press(xLeft);
     for (int i = 0; i < moves; ++i)
         s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
-    s.release(1);
+    s.release(xLeft);
 
     if (!launcher().coalescesMoves) {
         EXPECT_TRUE(run.showsModel(testName()));
@@ -74,13 +74,13 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     EXPECT_TRUE(inOrderWithin(reported, s.model.lines));
     EXPECT_EQ(reported.front(), s.model.lines.front());
     Model seen;
-    seen.button(0, true, 320, 240);
+    seen.button(glutLeft, true, 320, 240);
     for (size_t i = 1; i + 1 < reported.size(); ++i) {
         int x = 0, y = 0;
         ASSERT_EQ(std::sscanf(reported[i].c_str(), "mouse x: %d, y:%d", &x, &y), 2) << reported[i];
         seen.drag(x, y);
     }
-    seen.button(0, false, s.x(), s.y());
+    seen.button(glutLeft, false, s.x(), s.y());
     EXPECT_EQ(seen.lines, reported);
     EXPECT_TRUE(showsView(run.server, run.viewer.window(), seen.view, testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));

@@ -17,7 +17,7 @@ TEST_F(WindowManager, TaskbarsCloseRequestEndsTheViewerWithStatusZero)
 {
     ASSERT_NO_FATAL_FAILURE(startViewer());
     run->session.moveTo(320, 240);
-    run->session.notch(4);
+    run->session.notch(xWheelAway);
 
     askManagerToClose(display, window);
     EXPECT_TRUE(endedWith(run->viewer, 0));
@@ -99,16 +99,16 @@ TEST_F(WindowManager, ViewerOutlivesItsManagerAndClosesThroughTheNextOne)
     ASSERT_TRUE(waitUntil([&] { return frameOf(display, window) == window; }));
     s.windowMoved();
     s.moveTo(300, 200);
-    s.press(1);
+    s.press(xLeft);
     s.moveTo(340, 230);
-    s.release(1);
+    s.release(xLeft);
     EXPECT_TRUE(run->showsModel(testName() + "-unmanaged"));
 
     run->server.startWindowManager();
     ASSERT_TRUE(waitUntil([&] { return frameOf(display, window) != window; }));
     ASSERT_TRUE(waitUntil([&] { return viewable(display, window); }));
     s.windowMoved();
-    s.notch(4);
+    s.notch(xWheelAway);
     EXPECT_TRUE(run->showsModel(testName() + "-managed-again"));
 
     askManagerToClose(display, window);

@@ -92,7 +92,7 @@ TEST(Window, SleepsBetweenEvents)
     ASSERT_TRUE(run.shown);
     Frames frames(run.server, run.viewer.window());
     run.session.moveTo(320, 240);
-    run.session.notch(4);
+    run.session.notch(xWheelAway);
     ASSERT_TRUE(run.showsModel(testName()));
 
     // From when the kernel says the viewer waits for its next event.
@@ -156,8 +156,8 @@ TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
     ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
     Session session(server, viewer.window());
     session.moveTo(320, 240);
-    session.notch(4);
-    session.notch(4);
+    session.notch(xWheelAway);
+    session.notch(xWheelAway);
     // Fully buffered, nothing shows until the end: the zoom says the events were handled.
     EXPECT_TRUE(showsView(server, viewer.window(), session.model.view, testName()));
 

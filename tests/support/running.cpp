@@ -90,16 +90,16 @@ testing::AssertionResult Running::closesWithTheModelsTrace()
 void playOrbitNotchAndPan(Session &s)
 {
     s.moveTo(300, 200);
-    s.press(1);
+    s.press(xLeft);
     s.moveTo(330, 180);
     s.moveTo(370, 230);
-    s.release(1);
-    s.notch(4);
+    s.release(xLeft);
+    s.notch(xWheelAway);
     s.moveTo(200, 260);
-    s.press(1);
-    s.press(3);
+    s.press(xLeft);
+    s.press(xRight);
     s.moveTo(230, 240);
     s.moveTo(250, 300);
-    s.release(3);
-    s.release(1);
+    s.release(xRight);
+    s.release(xLeft);
 }
