@@ -45,13 +45,13 @@ class Viewer {
     // and stands where it will stay.
     bool waitFirstFrame(milliseconds timeout);
     bool waitFirstFrame() { return waitFirstFrame(startBound()); }
-    // How long a start may take where the viewer runs, on a machine busy
-    // with builds beside the tests: half a minute natively (the first frame
-    // waits for llvmpipe to compile its shaders), a minute where Wine or an
-    // emulator starts it.
+    // How long a start may take, on a machine busy with builds beside the
+    // tests, wherever the viewer runs: a minute (natively the first frame
+    // waits for llvmpipe to compile its shaders, and under a window manager
+    // for the manager to frame the window).
     milliseconds startBound() const
     {
-        return launcher_.slowStarts ? milliseconds(60000) : milliseconds(30000);
+        return milliseconds(60000);
     }
     Window window() const { return window_; }
     // When the first frame showed, before any wait for placement.

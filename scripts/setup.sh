@@ -10,7 +10,7 @@ declare -A purpose_packages=(
     # The tests: unit, end-to-end on every kind of display, package.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff
             lintian appstream git
-            openbox weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
+            openbox fontconfig weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
     # The benchmark.
     [bench]="libbenchmark-dev"
