@@ -24,6 +24,20 @@ std::filesystem::path winePrefixIn(const std::filesystem::path &scratch)
     return scratch / "wine-prefix";
 }
 
+// Wine names a prefix's server folder by the prefix's device and inode;
+// orvex-leftovers, when it runs the suite, reads them so that it judges
+// only the server folders of its own run.
+void recordWineServer(const std::filesystem::path &prefix)
+{
+    const char *record = std::getenv("ORVEX_WINE_SERVERS");
+    struct stat made {};
+    if (!record || !*record || stat(prefix.c_str(), &made) != 0)
+        return;
+    std::ofstream(record, std::ios::app)
+        << "server-" << std::hex << static_cast<unsigned long long>(made.st_dev) << "-"
+        << static_cast<unsigned long long>(made.st_ino) << "\n";
+}
+
 Launch throughWine(const std::filesystem::path &scratch)
 {
     const char *made = std::getenv("ORVEX_WINE_PREFIX");
@@ -55,6 +69,7 @@ Launch throughWine(const std::filesystem::path &scratch)
     // without TMPDIR, which Debian 13's Wine cannot take (docs/wine-10-faults.md):
     // its folder goes in /tmp, and endWine removes it.
     std::filesystem::remove(prefix / "wineserver");
+    recordWineServer(prefix);
     // What removes the server's folder: endWine runs it, and so does the
     // janitor if the test process dies first (process.cpp).
     std::ofstream(scratch / "at-death.sh")

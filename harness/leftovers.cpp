@@ -104,6 +104,27 @@ std::set<std::string> wineFolders()
     return names;
 }
 
+// Whether a Wine server's folder is one of this run's: it holds the
+// server-DEVICE-INODE folder of a prefix the run recorded as it made it
+// (harness/launcher.cpp), not another Wine's on the machine.
+bool oneOfOurs(const std::string &folder, const std::set<std::string> &servers)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+        if (servers.count(entry.path().filename().string()))
+            return true;
+    return false;
+}
+
+std::set<std::string> linesOf(const std::string &path)
+{
+    std::set<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
 void reapAll()
 {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -130,6 +151,9 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path run = pattern;
     setenv("TMPDIR", run.c_str(), 1);
+    // Where each Wine start names the server folder its prefix will have.
+    const std::string wineServers = run.string() + ".wine-servers";
+    setenv("ORVEX_WINE_SERVERS", wineServers.c_str(), 1);
     const std::set<std::string> socketsBefore = xSockets();
     const std::set<std::string> wineBefore = wineFolders();
     const std::set<std::string> locksBefore = xLocks();
@@ -179,8 +203,10 @@ int main(int argc, char **argv)
             std::filesystem::remove(lock, error);
             filesLeft = true;
         }
+    const std::set<std::string> ourServers = linesOf(wineServers);
+    std::filesystem::remove(wineServers, error);
     for (const std::string &folder : wineFolders())
-        if (!wineBefore.count(folder)) {
+        if (!wineBefore.count(folder) && oneOfOurs(folder, ourServers)) {
             std::fprintf(stderr, "FAILED: a Wine server's folder made during the run is left: %s "
                                  "(remove it with rm -rf once no Wine of yours runs)\n",
                          folder.c_str());

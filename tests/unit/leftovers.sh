@@ -39,8 +39,13 @@ if [ -e "$lock" ]; then
     echo "the lock file left behind is still there" >&2
     exit 1
 fi
-# A Wine server's folder, which Wine keeps in /tmp: reported, and left to
-# whoever owns it (this test removes its own).
+# A Wine server's folder, which Wine keeps in /tmp, for a prefix the run
+# recorded: reported, and left to whoever owns it (this test removes its
+# own). One of another Wine on the machine is not the run's to judge.
 expect 1 "a Wine server's folder made during the run is left" \
-    sh -c 'mktemp -d /tmp/wine-XXXXXX >"$0"' "$work/wine"
+    sh -c 'd="$(mktemp -d /tmp/wine-XXXXXX)" && echo "$d" >"$0" && mkdir "$d/server-1-2" &&
+           echo server-1-2 >>"$ORVEX_WINE_SERVERS"' "$work/wine"
+rm -rf "$(cat "$work/wine")"
+expect 0 "" sh -c 'd="$(mktemp -d /tmp/wine-XXXXXX)" && echo "$d" >"$0" && mkdir "$d/server-1-2"' \
+    "$work/wine"
 echo "orvex-leftovers passes a clean command's status on and reports and ends what one leaves."

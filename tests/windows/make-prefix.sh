@@ -9,7 +9,11 @@ set -eu
 prefix="$1"
 command -v wine >/dev/null || { echo "no wine: run scripts/setup.sh's ensure_packages windows" >&2; exit 1; }
 rm -rf "$prefix"
-mkdir -p "$(dirname "$prefix")"
+mkdir -p "$prefix"
+# Under orvex-leftovers, the server folder Wine will name for this prefix
+# (by its device and inode), so that the run judges its own.
+[ -z "${ORVEX_WINE_SERVERS:-}" ] ||
+    printf 'server-%x-%x\n' $(stat -c '%d %i' "$prefix") >>"$ORVEX_WINE_SERVERS"
 echo "Making the Wine prefix $prefix ..."
 # No display: the prefix needs none, and a test never uses the user's own.
 env -u DISPLAY -u TMPDIR WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
