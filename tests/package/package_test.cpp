@@ -77,6 +77,24 @@ TEST_F(Package, DeclaresItsLibrariesMaintainerAndSection)
     EXPECT_THAT(field("Description"), HasSubstr("cube"));
 }
 
+// The library it links, and the version of freeglut's package it asks for,
+// as dpkg-shlibdeps takes it from the library's shlibs file. Debian 12's
+// freeglut names its library libglut.so.3.12. Known wrong, below the viewer,
+// on Debian 13: its freeglut links libglut.so.3, yet its shlibs still say
+// any libglut3.12 (>= 3.4.0) holds it, and Debian 12's does not
+// (docs/releases.md). Expected as it is, so that this notices the fix.
+TEST_F(Package, AsksForTheGlutPackageItsShlibsNameForTheLibraryItLinks)
+{
+    ASSERT_FALSE(deb.empty());
+    const std::string linked = run({"objdump", "-p", (root() / "usr/bin/orvex").string()});
+    const bool upstreamName = linked.find(" libglut.so.3\n") != std::string::npos;
+    EXPECT_TRUE(upstreamName || linked.find(" libglut.so.3.12\n") != std::string::npos) << linked;
+    EXPECT_THAT(field("Depends"), HasSubstr("libglut3.12 (>= 3.4.0),"))
+        << (upstreamName ? "linked libglut.so.3: has Debian 13's freeglut named the version that "
+                           "brought it in its shlibs? Then say so in docs/releases.md"
+                         : "");
+}
+
 TEST_F(Package, HoldsTheProgramItsDesktopEntryMetadataIconAndManual)
 {
     for (const std::string file :
