@@ -105,24 +105,15 @@ std::set<std::string> wineFolders()
 }
 
 // Whether a Wine server's folder is one of this run's: it holds the
-// server-DEVICE-INODE folder of a prefix the run recorded as it made it
-// (harness/launcher.cpp), not another Wine's on the machine.
-bool oneOfOurs(const std::string &folder, const std::set<std::string> &servers)
+// server-DEVICE-INODE folder of a prefix the run recorded, a line each, as
+// it made it (harness/launcher.cpp), not another Wine's on the machine.
+bool oneOfOurs(const std::string &folder, const std::string &record)
 {
     std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator(folder, error))
-        if (servers.count(entry.path().filename().string()))
+        if (record.find(entry.path().filename().string() + "\n") != std::string::npos)
             return true;
     return false;
-}
-
-std::set<std::string> linesOf(const std::string &path)
-{
-    std::set<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.insert(line);
-    return lines;
 }
 
 void reapAll()
@@ -203,7 +194,7 @@ int main(int argc, char **argv)
             std::filesystem::remove(lock, error);
             filesLeft = true;
         }
-    const std::set<std::string> ourServers = linesOf(wineServers);
+    const std::string ourServers = readFile(wineServers);
     std::filesystem::remove(wineServers, error);
     for (const std::string &folder : wineFolders())
         if (!wineBefore.count(folder) && oneOfOurs(folder, ourServers)) {
