@@ -10,7 +10,9 @@ namespace harness {
 
 Pointer::Pointer(Display *display, Window window) : display_(display), window_(window)
 {
-    locate();
+    // No window (the viewer never showed one) has no place to ask for.
+    if (window_)
+        locate();
 }
 
 void Pointer::locate()

@@ -2,6 +2,8 @@
 
 #include "viewer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -76,9 +78,44 @@ ExitStatus Viewer::wait(milliseconds timeout)
     return status;
 }
 
+std::string Viewer::howItStands()
+{
+    std::ostringstream report;
+    const ExitStatus status = process_.wait(milliseconds(0));
+    if (!status.timedOut) {
+        report << "The viewer ended: " << status.describe() << ".";
+    } else {
+        // Still starting, or stuck: which processes, and whether they were
+        // busy, tells the two apart.
+        report << "The viewer is still running (process, state, processor seconds):";
+        const long ticks = sysconf(_SC_CLK_TCK);
+        const char *separator = " ";
+        for (const pid_t pid : process_.group())
+            if (const auto process = processStat(pid)) {
+                std::string name = readFile("/proc/" + std::to_string(pid) + "/comm");
+                if (!name.empty() && name.back() == '\n')
+                    name.pop_back();
+                report << separator << pid << " " << name << " " << process->state << " "
+                       << process->cpuTicks / static_cast<double>(ticks);
+                separator = "; ";
+            }
+        report << ".";
+    }
+    const std::string said = errors();
+    report << (said.empty() ? " It has written nothing on standard error."
+                            : " Its standard error so far:\n" + said);
+    return report.str();
+}
+
 Window Viewer::findWindow(milliseconds timeout)
 {
-    waitUntil([&] { return (window_ = findTitled(server_.display(), "Orvex")) != 0; }, timeout);
+    // A viewer that has ended shows no window any more: no use waiting.
+    waitUntil(
+        [&] {
+            return (window_ = findTitled(server_.display(), "Orvex")) != 0 ||
+                   !process_.wait(milliseconds(0)).timedOut;
+        },
+        timeout);
     return window_;
 }
 
@@ -133,10 +170,14 @@ bool showsFirstFrame(const Server &server, Window window, milliseconds timeout)
 
 bool Viewer::waitFirstFrame(milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto started = Clock::now();
+    const auto deadline = started + timeout;
     if (!findWindow(timeout)) {
-        std::fprintf(stderr, "No window titled \"Orvex\" appeared; the viewer's own errors "
-                             "follow the failure.\n");
+        std::fprintf(stderr, "No window titled \"Orvex\" appeared in %lld s. %s\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started)
+                             .count()),
+                     howItStands().c_str());
         return false;
     }
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -148,8 +189,10 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
                            ? showsFirstFrame(server_, window_, left)
                            : showsBackground(server_, window_, blue, left);
     firstFrameAt_ = Clock::now();
-    if (!shown)
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", howItStands().c_str());
         return false;
+    }
     if (!server_.settle(window_)) {
         std::fprintf(stderr, "The window 0x%lx showed its first frame but was never placed.\n",
                      window_);

@@ -78,6 +78,10 @@ class Viewer {
     bool waitForLastLine(const std::string &line, milliseconds timeout = answerBound()) const;
 
   private:
+    // For a start that failed: how the viewer ended, or what it is still
+    // running, and what it wrote on standard error.
+    std::string howItStands();
+
     const Server &server_;
     const Launcher &launcher_;
     std::string binary_;

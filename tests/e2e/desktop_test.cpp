@@ -25,7 +25,7 @@ std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 {
     Running run({{}, GetParam()});
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
+    ASSERT_TRUE(run.shown);
 
     EXPECT_EQ(title(run.server.display(), run.viewer.window()), "Orvex");
     const Placement where = placement(run.server.display(), run.viewer.window());
@@ -39,7 +39,7 @@ TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
 {
     Running run({{}, GetParam()});
-    ASSERT_TRUE(run.shown) << run.viewer.errors();
+    ASSERT_TRUE(run.shown);
     run.checkSteps();
     playOrbitNotchAndPan(run.session);
 
@@ -63,7 +63,7 @@ class HostDies : public testing::TestWithParam<DisplayKind> {};
 TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
 {
     std::optional<Running> run(std::in_place, RunningOptions{{}, GetParam()});
-    ASSERT_TRUE(run->shown) << run->viewer.errors();
+    ASSERT_TRUE(run->shown);
     const std::vector<pid_t> started = run->server.processes();
     ASSERT_GE(started.size(), 2u) << "the host and its X server should both be running";
     std::vector<std::string> displays{run->server.name()};

@@ -44,7 +44,7 @@ TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
 
 TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
 {
-    Running run({{"-geometry", "+0+0"}, DisplayKind::Xvfb, true});
+    Running run({.args = {"-geometry", "+0+0"}, .flood = true});
     ASSERT_TRUE(run.shown);
     Session &s = run.session;
     const int moves = 20000; // each to a new position
@@ -84,6 +84,27 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     EXPECT_EQ(seen.lines, reported);
     EXPECT_TRUE(showsView(run.server, run.viewer.window(), seen.view, testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
+}
+
+// Windows merges a move only into a move queued just before it: with a
+// notch between every two, none can merge, so there, as everywhere, each
+// move of the flood is the viewer's to report, and a line lost is seen.
+TEST(Faults, FloodOfMotionsBetweenNotchesLosesNoLine)
+{
+    Running run({.args = {"-geometry", "+0+0"}, .flood = true, .linesInAFile = true});
+    ASSERT_TRUE(run.shown);
+    Session &s = run.session;
+    s.moveTo(320, 240);
+    s.press(xLeft);
+    for (int i = 0; i < 200; ++i) {
+        s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
+        // A step out undoes a step in only nearly: each way by turns, as
+        // keeps the eye where it started.
+        s.notch(s.model.view.eye[2] < View{}.eye[2] ? xWheelToward : xWheelAway);
+    }
+    s.release(xLeft);
+    EXPECT_TRUE(run.showsModel(testName()));
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
 TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)

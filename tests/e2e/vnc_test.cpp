@@ -12,7 +12,7 @@ TEST(Vnc, FramebufferReceivedOverRfbShowsTheFirstFrame)
 {
     Server server(DisplayKind::Vnc);
     Viewer viewer(server);
-    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    ASSERT_TRUE(viewer.waitFirstFrame());
     VncClient remote(server.vncSocket());
 
     const Placement where = placement(server.display(), viewer.window());
@@ -25,7 +25,7 @@ TEST(Vnc, PointerEventsSentOverRfbGiveTheSameTraceAndPicture)
 {
     Server server(DisplayKind::Vnc);
     Viewer viewer(server, {{}, {}, viewerBinary(), true});
-    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    ASSERT_TRUE(viewer.waitFirstFrame());
     VncClient remote(server.vncSocket());
     const Placement where = placement(server.display(), viewer.window());
     VncPointer input(remote, where);

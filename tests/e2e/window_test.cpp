@@ -153,7 +153,7 @@ TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
 {
     Server server;
     Viewer viewer(server);
-    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    ASSERT_TRUE(viewer.waitFirstFrame());
     Session session(server, viewer.window());
     session.moveTo(320, 240);
     session.notch(xWheelAway);
@@ -218,7 +218,7 @@ TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
         GTEST_SKIP() << GetParam().x11Only;
     Server server;
     Viewer viewer(server, {GetParam().args});
-    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    ASSERT_TRUE(viewer.waitFirstFrame());
 
     EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));

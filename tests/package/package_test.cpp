@@ -128,7 +128,7 @@ TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)
 {
     Server server;
     Viewer viewer(server, {{}, {}, (root() / "usr/bin/orvex").string()});
-    ASSERT_TRUE(viewer.waitFirstFrame()) << viewer.errors();
+    ASSERT_TRUE(viewer.waitFirstFrame());
 
     EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));

@@ -24,7 +24,7 @@ void askManagerToClose(Display *display, Window window)
 void WindowManager::startViewer(const std::vector<std::string> &args)
 {
     run.emplace(RunningOptions{args, harness::DisplayKind::WindowManager});
-    ASSERT_TRUE(run->shown) << run->viewer.errors();
+    ASSERT_TRUE(run->shown);
     display = run->server.display();
     window = run->viewer.window();
 }

@@ -21,6 +21,10 @@ struct RunningOptions {
     // line-buffered only where moves may be merged, to see which were.
     // Otherwise every event waits for the viewer's line and frame.
     bool flood = false;
+    // A flood's output in a file, read at the end, wherever it runs: a
+    // console drawing it as it comes may lose lines (Wine's, on a terminal,
+    // showed none of 400 written in a burst, and only the last 97 at exit).
+    bool linesInAFile = false;
 };
 
 // Compares the picture with the model's after each event a session plays,
