@@ -23,7 +23,7 @@ struct RunningOptions {
     bool flood = false;
     // A flood's output in a file, read at the end, wherever it runs: a
     // console drawing it as it comes may lose lines (Wine's, on a terminal,
-    // showed none of 400 written in a burst, and only the last 97 at exit).
+    // drew none of 402 written in a burst while they came, and 97 at exit).
     bool linesInAFile = false;
 };
 
