@@ -300,6 +300,12 @@ bool socketLeftBehind(const std::string &name)
     return refused;
 }
 
+bool lockLeftBy(const std::string &name, pid_t server)
+{
+    pid_t holder = 0;
+    return std::ifstream(xLockPath(name)) >> holder && holder == server;
+}
+
 const std::vector<DisplayKindInfo> &displayKinds()
 {
     static const std::vector<DisplayKindInfo> kinds = {

@@ -122,7 +122,10 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
         EXPECT_EQ(children(), std::vector<pid_t>{server.pid()});
     }
     EXPECT_EQ(children(), std::vector<pid_t>{});
-    EXPECT_FALSE(std::filesystem::exists(xSocketPath(display)));
+    // Another test's server may take the number at once: a socket there that
+    // answers is its own.
+    EXPECT_TRUE(waitUntil([&] { return !socketLeftBehind(display); }))
+        << "the socket of " << display << " is left";
 }
 
 TEST(Faults, CrashedViewerIsReportedAsAFailure)
@@ -202,7 +205,12 @@ TEST(Faults, NothingIsLeftWhenTheTestProcessItselfDies)
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof left));
     EXPECT_TRUE(waitUntil([&] { return gone(left.server); })) << "Xvfb outlived its test";
     EXPECT_TRUE(waitUntil([&] { return gone(left.viewer); })) << "the viewer outlived its test";
-    for (const std::string &path :
-         {xSocketPath(left.display), xLockPath(left.display), std::string(left.scratch)})
-        EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(path); })) << path << " is left";
+    // The display's number may be another server's by now, with a socket
+    // that answers and a lock that names it.
+    EXPECT_TRUE(waitUntil([&] { return !socketLeftBehind(left.display); }))
+        << "the socket of " << left.display << " is left";
+    EXPECT_TRUE(waitUntil([&] { return !lockLeftBy(left.display, left.server); }))
+        << "the lock of " << left.display << " is left";
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(left.scratch); }))
+        << left.scratch << " is left";
 }
