@@ -70,7 +70,6 @@ class Viewer {
     // What the platform itself writes on standard error at every start of
     // this viewer (launcher.h), which a clean run writes and no more.
     std::string knownErrors() const { return launcher_.knownErrors(binary_); }
-    const Launcher &launcher() const { return launcher_; }
     std::vector<std::string> outputLines() const;
     // Waits until standard output holds at least `count` lines.
     bool waitForLines(size_t count, milliseconds timeout = answerBound()) const;
