@@ -167,7 +167,7 @@ bool beforeWine10()
 }
 
 // An ELF program whose header says big-endian (EI_DATA, byte 5, is 2).
-bool bigEndian(const std::string &binary)
+bool bigEndianElf(const std::string &binary)
 {
     char header[6] = {};
     std::ifstream(binary, std::ios::binary).read(header, sizeof header);
@@ -180,6 +180,11 @@ Colour shownColour(Colour drawn, unsigned char fourth, bool reversed)
 {
     // Drawn as the word 0xXXRRGGBB; read back byte by byte the other way round.
     return reversed ? Colour{drawn.g, drawn.r, fourth} : drawn;
+}
+
+bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bigEndianServer)
+{
+    return launcher.bigEndian(binary) != bigEndianServer;
 }
 
 const std::vector<Launcher> &launchers()
@@ -205,8 +210,8 @@ const std::vector<Launcher> &launchers()
         {.name = "qemu",
          .prepare = throughQemu,
          .slowStarts = true,
-         .reversesPixels = bigEndian,
-         .losesHeldButtons = bigEndian},
+         .bigEndian = bigEndianElf,
+         .losesHeldButtons = bigEndianElf},
     };
     return all;
 }

@@ -59,9 +59,9 @@ struct Launcher {
     // What the platform writes on standard error at every start of this
     // program, beneath the viewer; "" for nothing.
     std::string (*knownErrors)(const std::string &binary) = [](const auto &) { return std::string(); };
-    // Whether the X server shows each 32-bit pixel this program draws with
-    // its bytes reversed (see shownColour).
-    bool (*reversesPixels)(const std::string &binary) = [](const auto &) { return false; };
+    // Whether the program is big-endian, so that an X server of the other
+    // byte order shows each 32-bit pixel it draws reversed (see shownColour).
+    bool (*bigEndian)(const std::string &binary) = [](const auto &) { return false; };
     // Whether a move with a button held reaches this program as one with
     // none held, so that the viewer hears nothing of a drag. Known wrong,
     // below the viewer: freeglut's XInput2 path reads the event's button
@@ -88,14 +88,18 @@ struct Launcher {
 // fourth, unused byte: llvmpipe leaves it 0 where it clears (whatever the
 // clear colour's alpha) and sets it to 255 where it draws.
 // Known wrong, below the viewer: Mesa's software rendering for GLX sends a
-// big-endian program's pixels in its own byte order but labels them with
-// the server's, so a little-endian server reads each one reversed, the
-// fourth byte in blue. The pictures expect that, so that they notice the
-// day it is fixed.
+// program's pixels in the program's byte order but labels them with the
+// server's, so a server of the other byte order reads each one reversed,
+// the fourth byte in blue: a big-endian program on a little-endian server,
+// and a little-endian one on a big-endian server. The pictures expect that,
+// so that they notice the day it is fixed.
 struct Colour {
     unsigned char r, g, b;
 };
 Colour shownColour(Colour drawn, unsigned char fourth, bool reversed);
+// Whether a server shows the pixels of the program `binary`, started by
+// `launcher`, reversed: where the two differ in byte order.
+bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bigEndianServer);
 
 // How long the viewer may take to answer (a line, a frame, an exit): ten
 // seconds natively, half a minute where Wine or an emulator runs it and

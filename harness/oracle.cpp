@@ -143,7 +143,7 @@ std::filesystem::path failureFolder()
 
 } // namespace
 
-ExpectedFrame expectedFrame(const View &view, int width, int height)
+ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed)
 {
     const Vec3 eye{view.eye[0], view.eye[1], view.eye[2]};
     const Vec3 target{view.target[0], view.target[1], view.target[2]};
@@ -153,8 +153,7 @@ ExpectedFrame expectedFrame(const View &view, int width, int height)
     const Mat4 toClip = projection * modelView;
 
     // The background is cleared, the lit faces drawn; the screen shows
-    // either as the platform shows it (launcher.h).
-    const bool reversed = launcher().reversesPixels(viewerBinary());
+    // either as its byte order and the viewer's give (launcher.h).
     const Colour background = shownColour({0, 0, 255}, 0, reversed);
     ExpectedFrame frame{Image(width, height),
                         std::vector<std::uint8_t>(static_cast<size_t>(width) * height, 0)};
@@ -255,7 +254,8 @@ Verdict telling(const ExpectedFrame &expected, Expect expect)
 
 bool inView(const View &view, int width, int height)
 {
-    return telling(expectedFrame(view, width, height), Expect::Cube).matches;
+    // Only where the cube lies counts here, not its colours.
+    return telling(expectedFrame(view, width, height, false), Expect::Cube).matches;
 }
 
 Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, Expect expect,
@@ -300,9 +300,10 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, Expec
     return {false, report.str()};
 }
 
-ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height)
+ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height,
+                         bool reversed)
 {
-    const ExpectedFrame drawn = expectedFrame(view, drawnWidth, drawnHeight);
+    const ExpectedFrame drawn = expectedFrame(view, drawnWidth, drawnHeight, reversed);
     const std::uint8_t *background = drawn.image.at(0, 0);
     ExpectedFrame frame;
     frame.image = Image(width, height);
@@ -323,8 +324,11 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
                      const std::string &label, Expect expect, milliseconds timeout)
 {
     return waitForFrame(
-        grab, [&](int width, int height) { return expectedFrame(view, width, height); }, label,
-        expect, timeout);
+        grab,
+        [&](int width, int height, bool reversed) {
+            return expectedFrame(view, width, height, reversed);
+        },
+        label, expect, timeout);
 }
 
 Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
@@ -338,7 +342,7 @@ Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &fra
         [&](const Capture &shot) {
             if (expected.image.width != shot.windowWidth ||
                 expected.image.height != shot.windowHeight)
-                expected = frameFor(shot.windowWidth, shot.windowHeight);
+                expected = frameFor(shot.windowWidth, shot.windowHeight, shot.reversed);
             // No picture can pass a frame that cannot tell: no use waiting.
             const Verdict usable = telling(expected, expect);
             refused = !usable.matches && expected.image.width > 0;

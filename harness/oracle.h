@@ -35,12 +35,15 @@ struct ExpectedFrame {
     long cubePixels = 0;
 };
 
-ExpectedFrame expectedFrame(const View &view, int width, int height);
+// Its colours as the screen shows them, the viewer's pixels reversed or not
+// (launcher.h).
+ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed);
 
 // What a window resized to width x height shows when the program was not
 // told of the resize: the frame it drew at the old size, kept at the
 // window's top-left corner, and black where that frame does not reach.
-ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height);
+ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height,
+                         bool reversed);
 
 // What a comparison expects to see, and so how much of the cube it needs.
 enum class Expect {
@@ -87,8 +90,9 @@ Verdict waitForFrame(const Server &server, Window window, const View &view,
                      const std::string &label, Expect expect = Expect::Cube,
                      milliseconds timeout = answerBound());
 
-// The same for any expected frame, made for the window's size as captured.
-using FrameMaker = std::function<ExpectedFrame(int width, int height)>;
+// The same for any expected frame, made for the window's size and the
+// screen's way of showing its pixels, as captured.
+using FrameMaker = std::function<ExpectedFrame(int width, int height, bool reversed)>;
 Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
                      const std::string &label, Expect expect = Expect::Cube,
                      milliseconds timeout = answerBound());

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "launcher.h"
+#include "viewer.h"
+
 namespace harness {
 
 namespace {
@@ -39,6 +42,7 @@ Capture capture(const Server &server, Window window, int top, int rows)
     const Placement where = placement(display, window);
     shot.windowWidth = where.width;
     shot.windowHeight = where.height;
+    shot.reversed = reversesPixels(launcher(), viewerBinary(), server.bigEndian());
     const int bandTop = std::max(top, 0);
     const int bandBottom = rows < 0 ? where.height : std::min(bandTop + rows, where.height);
     XImage *pixels = nullptr;

@@ -24,6 +24,8 @@ struct Capture {
     int originX = 0; // window coordinates of image's top-left pixel
     int originY = 0;
     int windowWidth = 0, windowHeight = 0;
+    // The screen shows the viewer's pixels reversed (launcher.h).
+    bool reversed = false;
     // The pixel at a window position, or null where the screen does not show it.
     const std::uint8_t *pixel(int x, int y) const
     {

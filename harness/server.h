@@ -17,7 +17,17 @@ namespace harness {
 // The kinds of display the viewer is tried on, each a private server on a
 // free display (-displayfd), reached through a Unix socket only. What each
 // is, and everything that sets it apart, is its entry in displayKinds().
-enum class DisplayKind { Xvfb, WindowManager, XWayland, Vnc, Nested, Depth16, Softpipe, NoGlx };
+enum class DisplayKind {
+    Xvfb,
+    WindowManager,
+    XWayland,
+    Vnc,
+    Nested,
+    Depth16,
+    Softpipe,
+    NoGlx,
+    BigEndian
+};
 
 // The processes a kind of display runs on, once started.
 struct StartedDisplay {
@@ -58,8 +68,16 @@ struct DisplayKindInfo {
     bool benchmarked = true;
     // OpenGL can draw there: every kind the viewer is meant to run on.
     bool openGl = true;
+    // The server reports every frame a little-endian viewer draws, which
+    // the step checks wait for (frames.h). Known wrong, below the viewer, on
+    // a big-endian server: the frames are drawn, the pictures right, but
+    // none is reported (docs/big-endian-faults.md).
+    bool reportsFrames = true;
     // What the viewer's environment holds besides DISPLAY.
     std::vector<std::string> clientEnvironment = {};
+    // What this machine lacks to start the kind, and how to get it; "" when
+    // it has everything.
+    std::string (*missing)() = [] { return std::string(); };
 };
 
 // Every kind, in the order of the enum.
@@ -96,6 +114,8 @@ class Server {
     // The display of the X server this one shows in (Xephyr's host), if any.
     const std::string &hostName() const { return started_.hostName; }
     Display *display() const { return display_; }
+    // Whether the server keeps its pixels big-endian, as s390x's does.
+    bool bigEndian() const { return ImageByteOrder(display_) == MSBFirst; }
     // The X server the viewer talks to; 0 if it cannot be found.
     pid_t pid() const;
     // What a program needs in its environment to use this display.

@@ -184,7 +184,8 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     // The background as the screen shows it (launcher.h). Where that is
     // black, a window never drawn shows it too on Xvfb's black screen: there
     // only the whole first frame tells.
-    const Colour blue = shownColour({0, 0, 255}, 0, launcher_.reversesPixels(binary_));
+    const Colour blue =
+        shownColour({0, 0, 255}, 0, reversesPixels(launcher_, binary_, server_.bigEndian()));
     const bool shown = blue.r == 0 && blue.g == 0 && blue.b == 0
                            ? showsFirstFrame(server_, window_, left)
                            : showsBackground(server_, window_, blue, left);

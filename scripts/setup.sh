@@ -294,19 +294,21 @@ target_root_release=bookworm
 # ensure_target_root ARCH: a private root of ARCH's freeglut, GLU and Mesa,
 # for an architecture whose libraries cannot be installed beside the
 # machine's own (multiarch refuses when the archive's security suite lacks
-# the architecture's newer C library). Unpacked, not installed, with
+# the architecture's newer C library), and of its Xvfb, which the tests run
+# under qemu-user as a display of the architecture's byte order (s390x's
+# is big-endian: harness/server.cpp). Unpacked, not installed, with
 # mmdebstrap, from the archive that the machine's apt sources name; in
 # build/deps/root-ARCH, once. The packages it holds, with their versions,
 # are listed in its .orvex-packages, as a .buildinfo lists them.
 ensure_target_root() {
     local arch="$1" root="$PWD/build/deps/root-$1" release="$target_root_release"
-    local libraries="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+    local libraries="freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri xvfb"
     local made="$release: $libraries" lines=() log="$PWD/build/deps/root-$1.log"
     [ -f "$root/.orvex-root" ] && [ "$(cat "$root/.orvex-root")" = "$made" ] && return 0
     ensure_packages "foreign-$arch"
     mapfile -t lines < <(debian_sources "$release" | grep -v -- "-security ") &&
         [ ${#lines[@]} -gt 0 ] || return 1
-    echo "Unpacking $arch's freeglut, GLU and Mesa of Debian $release into $root..."
+    echo "Unpacking $arch's freeglut, GLU, Mesa and Xvfb of Debian $release into $root..."
     rm -rf "$root"
     mkdir -p "$(dirname "$root")"
     # Chrootless: only unpacked, so no chroot, and no root needed. The

@@ -13,7 +13,14 @@ using namespace harness;
 
 namespace {
 
-class OnEveryKind : public testing::TestWithParam<DisplayKind> {};
+class OnEveryKind : public testing::TestWithParam<DisplayKind> {
+  protected:
+    void SetUp() override
+    {
+        if (const std::string missing = kindInfo(GetParam()).missing(); !missing.empty())
+            GTEST_SKIP() << missing;
+    }
+};
 
 std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 {
@@ -48,9 +55,22 @@ TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
     EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
-// Every kind where OpenGL draws; a display without it is a bad start.
-INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind,
-                         testing::ValuesIn(kindsWhere(&DisplayKindInfo::openGl)), nameOf);
+namespace {
+
+// Every kind where OpenGL draws (a display without it is a bad start) and
+// the server reports every frame, which each step waits for.
+std::vector<DisplayKind> kindsThatReportFrames()
+{
+    std::vector<DisplayKind> kinds;
+    for (DisplayKind kind : kindsWhere(&DisplayKindInfo::openGl))
+        if (kindInfo(kind).reportsFrames)
+            kinds.push_back(kind);
+    return kinds;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnEveryKind, testing::ValuesIn(kindsThatReportFrames()), nameOf);
 
 namespace {
 

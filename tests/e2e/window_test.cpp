@@ -27,17 +27,21 @@ TEST(Window, IsTitledOrvexWith640By480DrawingArea)
     EXPECT_EQ(where.height, 480);
 }
 
-TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
+namespace {
+
+// The first frame on a display of this kind: the turned cube as the oracle
+// draws it, and the background at the corners and the top. The window
+// starts one pixel off the screen's top-left corner. Both as the screen
+// shows them (launcher.h).
+void expectFirstFrame(DisplayKind kind)
 {
-    Server server;
+    Server server(kind);
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
-    // The window starts one pixel off the screen's top-left corner. The
-    // background as the screen shows it (launcher.h).
     const Capture shot = capture(server, viewer.window());
-    const Colour blue = shownColour({0, 0, 255}, 0, launcher().reversesPixels(viewerBinary()));
+    const Colour blue = shownColour({0, 0, 255}, 0, shot.reversed);
     for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
         const std::uint8_t *p = shot.pixel(x, y);
         ASSERT_NE(p, nullptr) << "(" << x << ", " << y << ") is off the screen";
@@ -45,6 +49,50 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
             << "at (" << x << ", " << y << "): " << int(p[0]) << ", " << int(p[1]) << ", "
             << int(p[2]);
     }
+}
+
+} // namespace
+
+TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
+{
+    expectFirstFrame(DisplayKind::Xvfb);
+}
+
+// A big-endian viewer's colours are whole there, the blue that a
+// little-endian server loses among them; a little-endian viewer's show
+// reversed instead.
+TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
+{
+    if (const std::string missing = kindInfo(DisplayKind::BigEndian).missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    expectFirstFrame(DisplayKind::BigEndian);
+}
+
+// Known wrong, below the viewer: there a little-endian viewer's frames are
+// drawn, the pictures right, but the server reports none of them (DAMAGE),
+// while a big-endian viewer's are reported (docs/big-endian-faults.md).
+// Expected so that the tests notice the day it is fixed, when the kind can
+// join the tests that wait for each step's frame (desktop_test.cpp). A
+// resize is judged, which the viewer redraws.
+TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
+{
+    if (const std::string missing = kindInfo(DisplayKind::BigEndian).missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    if (!launcher().toldOfOutsideResize())
+        GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
+    Server server(DisplayKind::BigEndian);
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+    Frames frames(server, viewer.window());
+    frames.mark();
+
+    XResizeWindow(server.display(), viewer.window(), 300, 400);
+    XSync(server.display(), False);
+    ASSERT_TRUE(showsView(server, viewer.window(), View{}, testName()));
+    if (capture(server, viewer.window()).reversed)
+        EXPECT_EQ(frames.sinceMark(), 0) << "the fault is fixed: the kind's reportsFrames can be set";
+    else
+        EXPECT_GT(frames.sinceMark(), 0);
 }
 
 namespace {
@@ -185,8 +233,9 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
             testName() + "-" + std::to_string(width) + "x" + std::to_string(height);
         const Verdict shown = waitForFrame(
             [&] { return capture(server, viewer.window()); },
-            [&](int w, int h) {
-                return told ? expectedFrame(View{}, w, h) : staleFrame(View{}, 640, 480, w, h);
+            [&](int w, int h, bool reversed) {
+                return told ? expectedFrame(View{}, w, h, reversed)
+                            : staleFrame(View{}, 640, 480, w, h, reversed);
             },
             label);
         EXPECT_TRUE(shown.matches) << width << "x" << height << (told ? "" : ", unresized")
