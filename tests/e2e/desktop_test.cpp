@@ -13,14 +13,7 @@ using namespace harness;
 
 namespace {
 
-class OnEveryKind : public testing::TestWithParam<DisplayKind> {
-  protected:
-    void SetUp() override
-    {
-        if (const std::string missing = kindInfo(GetParam()).missing(); !missing.empty())
-            GTEST_SKIP() << missing;
-    }
-};
+class OnEveryKind : public testing::TestWithParam<DisplayKind> {};
 
 std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 {
