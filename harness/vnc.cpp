@@ -22,6 +22,7 @@ VncClient::VncClient(const std::string &socketPath)
     // 8 bits a sample, 3 samples, 4 bytes a pixel: red, green, blue, unused.
     client_ = rfbGetClient(8, 3, 4);
     rfbClientSetClientData(client_, &tag, this);
+    client_->GotFrameBufferUpdate = received;
     client_->FinishedFrameBufferUpdate = finished;
     client_->sock = ConnectClientToUnixSock(socketPath.c_str());
     if (client_->sock == RFB_INVALID_SOCKET || !InitialiseRFBConnection(client_)) {
@@ -44,17 +45,33 @@ VncClient::~VncClient()
     rfbClientCleanup(client_);
 }
 
+void VncClient::received(rfbClient *client, int, int, int width, int height)
+{
+    static_cast<VncClient *>(rfbClientGetClientData(client, &tag))->pixelsReceived_ +=
+        static_cast<long>(width) * height;
+}
+
 void VncClient::finished(rfbClient *client)
 {
-    static_cast<VncClient *>(rfbClientGetClientData(client, &tag))->updated_ = true;
+    static_cast<VncClient *>(rfbClientGetClientData(client, &tag))->finished_ = true;
 }
 
 Image VncClient::framebuffer()
 {
-    updated_ = false;
+    // A request for the whole screen, not only what changed, is answered
+    // with every pixel as the server holds it after the request. Xvnc
+    // answers it with two updates: the first holds only the screen's layout
+    // (an ExtendedDesktopSize rectangle, which such a request asks for too),
+    // the second the pixels. So the answer is the update that ends with
+    // every pixel received, never merely the first to end: that one shows
+    // what an earlier request found (docs/desktop-faults.md).
+    const long screen = static_cast<long>(client_->width) * client_->height;
+    pixelsReceived_ = 0;
+    finished_ = false;
     if (!SendFramebufferUpdateRequest(client_, 0, 0, client_->width, client_->height, FALSE))
         throw std::runtime_error("the VNC server went away");
-    while (!updated_) {
+    while (!finished_ || pixelsReceived_ < screen) {
+        finished_ = false;
         const int ready = WaitForMessage(client_, 5000000);
         if (ready < 0 || (ready > 0 && !HandleRFBServerMessage(client_)))
             throw std::runtime_error("the VNC server went away");

@@ -21,7 +21,8 @@ class VncClient {
     VncClient(const VncClient &) = delete;
     VncClient &operator=(const VncClient &) = delete;
 
-    // A whole new framebuffer from the server, as an image of the screen.
+    // The whole framebuffer as the server holds it once asked, as an image
+    // of the screen.
     Image framebuffer();
     // The part of it where a window is, with the window's placement.
     Capture framebuffer(const Placement &where);
@@ -31,7 +32,9 @@ class VncClient {
 
   private:
     rfbClient *client_ = nullptr;
-    bool updated_ = false;
+    long pixelsReceived_ = 0; // since the last request
+    bool finished_ = false;   // an update has ended since the last request
+    static void received(rfbClient *client, int x, int y, int width, int height);
     static void finished(rfbClient *client);
 };
 
