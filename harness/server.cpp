@@ -551,12 +551,20 @@ void Server::startWindowManager()
     const std::filesystem::path config = dir_.path() / "config";
     std::filesystem::create_directories(config);
     const std::string log = (dir_.path() / "openbox.log").string();
-    manager_ = Child({"openbox", "--sm-disable"},
+    // openbox says it manages the screen (_NET_SUPPORTING_WM_CHECK) before
+    // it has started up, and an event that reaches it while it starts may
+    // wait in its queue until another comes: a window mapped then stays
+    // unmapped (docs/desktop-faults.md). So the viewer comes once openbox
+    // runs the command it is given for the moment it has started.
+    const std::filesystem::path started = dir_.path() / "openbox-started";
+    std::filesystem::remove(started);
+    manager_ = Child({"openbox", "--sm-disable", "--startup", "touch '" + started.string() + "'"},
                      {"DISPLAY=" + name(), "XDG_CONFIG_HOME=" + config.string(),
                       "XDG_CACHE_HOME=" + config.string()},
                      log, log);
-    if (!waitUntil([&] { return managed(display_) || !manager_.running(); }, milliseconds(30000)) ||
-        !managed(display_))
+    if (!waitUntil([&] { return std::filesystem::exists(started) || !manager_.running(); },
+                   milliseconds(30000)) ||
+        !std::filesystem::exists(started) || !managed(display_))
         throw std::runtime_error("openbox did not start: " + readFile(log));
 }
 
