@@ -33,6 +33,8 @@ declare -A purpose_packages=(
                     freeglut3-dev:i386 libglu1-mesa-dev:i386 libgl-dev:i386 libgl1-mesa-dri:i386"
     # s390x's: the cross compiler, and a private root of its libraries.
     [foreign-s390x]="g++-s390x-linux-gnu qemu-user-static mmdebstrap"
+    # A CPU and disk load beside a command, for tests run as CI may meet them.
+    [load]="stress-ng util-linux"
     # A root of another Debian release, to run the suite or a release in.
     [debian-root]="mmdebstrap debian-archive-keyring mount"
     # The Windows build: the cross compiler, freeglut's Debian source, and
