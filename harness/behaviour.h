@@ -8,13 +8,13 @@
 
 namespace harness {
 
-// Each a float, as the viewer keeps them. A wheel step keeps 96% of the
-// eye's distance to the target (4% of the way in) or pushes it to 104% (4%
-// out); a pixel of drag turns 0.6 degrees or pans 0.01 units.
+// Each a float, as the viewer keeps them. A wheel step moves the eye 4% of
+// the way to the target (keeping 96% of its place) or 4% away (pushing it
+// to 104%); a pixel of drag turns 0.6 degrees or pans 0.01 units.
 struct Behaviour {
-    static constexpr float zoomInKeeps = 0.96f;
-    static constexpr float zoomOutPushes = 1.04f;
     static constexpr float zoomShare = 0.04f;
+    static constexpr float zoomInKeeps = 1.0f - zoomShare;
+    static constexpr float zoomOutPushes = 1.0f + zoomShare;
     static constexpr float orbitDegreesPerPixel = 0.6f;
     static constexpr float panUnitsPerPixel = 0.01f;
 };

@@ -11,6 +11,10 @@
 
 namespace harness {
 
+// The drawing area the viewer asks for when it starts.
+constexpr int windowWidth = 640;
+constexpr int windowHeight = 480;
+
 // GLUT's numbers for the buttons, as the viewer's callbacks receive them
 // (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5).
 enum GlutButton { glutLeft = 0, glutMiddle = 1, glutRight = 2, glutWheelAway = 3, glutWheelToward = 4 };

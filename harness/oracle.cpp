@@ -141,15 +141,51 @@ std::filesystem::path failureFolder()
     return ORVEX_DEFAULT_FAILURE_DIR;
 }
 
-} // namespace
-
-ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed)
+// From the cube's own coordinates to the eye's: the look-at, then the turns.
+Mat4 modelViewOf(const View &view)
 {
     const Vec3 eye{view.eye[0], view.eye[1], view.eye[2]};
     const Vec3 target{view.target[0], view.target[1], view.target[2]};
-    const Mat4 modelView = lookAt(eye, target, {0.0, 1.0, 0.0}) * turn(view.yawDegrees, 1) *
-                           turn(view.pitchDegrees, 0);
-    const Mat4 projection = perspective(40.0, 1.0, static_cast<double>(0.1f), 40.0);
+    return lookAt(eye, target, {0.0, 1.0, 0.0}) * turn(view.yawDegrees, 1) *
+           turn(view.pitchDegrees, 0);
+}
+
+} // namespace
+
+CubeDepths cubeDepths(const View &view)
+{
+    const Mat4 modelView = modelViewOf(view);
+    CubeDepths depths{1e300, -1e300};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec4 at{corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5, 1};
+        // The eye looks down its -z axis.
+        const double depth = -(modelView * at)[2];
+        depths.nearest = std::min(depths.nearest, depth);
+        depths.farthest = std::max(depths.farthest, depth);
+    }
+    return depths;
+}
+
+bool eyeInsideCube(const View &view)
+{
+    // The eye, at the origin of its own coordinates, in the cube's: the
+    // model-view turns and shifts without scaling, so its inverse turns
+    // back by the transpose.
+    const Mat4 m = modelViewOf(view);
+    for (int axis = 0; axis < 3; ++axis) {
+        double at = 0;
+        for (int k = 0; k < 3; ++k)
+            at -= m[k][axis] * m[k][3];
+        if (std::abs(at) >= 0.5)
+            return false;
+    }
+    return true;
+}
+
+ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed)
+{
+    const Mat4 modelView = modelViewOf(view);
+    const Mat4 projection = perspective(40.0, 1.0, nearPlane, farPlane);
     const Mat4 toClip = projection * modelView;
 
     // The background is cleared, the lit faces drawn; the screen shows

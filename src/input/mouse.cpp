@@ -17,10 +17,11 @@ namespace {
 constexpr int wheelAway = 3;
 constexpr int wheelToward = 4;
 
-// Each zoom step moves the eye this share of the way toward or away from the target.
-constexpr float zoomKeep = 0.96f;
-constexpr float zoomPush = 1.04f;
+// Each zoom step moves the eye this share of the way toward or away from the
+// target: the eye keeps the rest of its place, or pushes past it by as much.
 constexpr float zoomStep = 0.04f;
+constexpr float zoomKeep = 1.0f - zoomStep;
+constexpr float zoomPush = 1.0f + zoomStep;
 
 // A pixel of drag turns the cube this many degrees, or pans this many world units.
 constexpr float orbitDegreesPerPixel = 0.6f;

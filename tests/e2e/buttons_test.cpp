@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "running.h"
 
 using namespace harness;
@@ -84,7 +90,7 @@ namespace {
 
 // Wheel notches from the starting view, and what the oracle's frame shows then.
 struct Clip {
-    const char *name;
+    std::string name;
     unsigned wheel;
     int notches;
     Expect expect;
@@ -92,7 +98,75 @@ struct Clip {
 
 void PrintTo(const Clip &clip, std::ostream *out)
 {
-    *out << clip.name;
+    static const char *const shows[] = {"the cube", "a small cube", "plain blue"};
+    *out << clip.notches << " notches, " << shows[static_cast<int>(clip.expect)];
+}
+
+// The view after this many notches of the wheel from the start, by the model.
+View afterNotches(unsigned wheel, int notches)
+{
+    Model model;
+    const int glutWheel = wheel == xWheelAway ? glutWheelAway : glutWheelToward;
+    for (int i = 0; i < notches; ++i) {
+        model.button(glutWheel, true, 0, 0);
+        model.button(glutWheel, false, 0, 0);
+    }
+    return model.view;
+}
+
+// The fewest notches of the wheel from the start after which `reached` holds.
+int firstNotch(unsigned wheel, const std::function<bool(const View &)> &reached)
+{
+    for (int notches = 0; notches < 1000; ++notches)
+        if (reached(afterNotches(wheel, notches)))
+            return notches;
+    throw std::logic_error("no number of notches reaches the boundary");
+}
+
+// What the oracle's frame of a view shows: no cube, enough of it to judge,
+// or a little (which a comparison refuses, saying so, if it is too little).
+Expect whatTheOracleShows(const View &view)
+{
+    const ExpectedFrame frame = expectedFrame(view, windowWidth, windowHeight, false);
+    if (frame.cubePixels == 0)
+        return Expect::PlainBlue;
+    return telling(frame, Expect::Cube).matches ? Expect::Cube : Expect::SmallCube;
+}
+
+// Both sides of each boundary the wheel crosses from the starting view, as
+// the model and the oracle find them: the near plane first cutting the
+// nearest corner, then taking every face the eye could see, the eye
+// entering the cube, and the whole cube passing beyond the far plane. A
+// count that two boundaries share is played once.
+std::vector<Clip> clippingBoundaries()
+{
+    const int cuts =
+        firstNotch(xWheelAway, [](const View &v) { return cubeDepths(v).nearest < nearPlane; });
+    const int blank = firstNotch(
+        xWheelAway, [](const View &v) { return whatTheOracleShows(v) == Expect::PlainBlue; });
+    const int inside = firstNotch(xWheelAway, eyeInsideCube);
+    const int beyond =
+        firstNotch(xWheelToward, [](const View &v) { return cubeDepths(v).nearest > farPlane; });
+    const struct {
+        const char *name;
+        unsigned wheel;
+        int notches;
+    } sides[] = {{"NearPlaneJustShortOfTheCube", xWheelAway, cuts - 1},
+                 {"NearPlaneCutsTheNearestCorner", xWheelAway, cuts},
+                 {"LastNotchInThatShowsTheCube", xWheelAway, blank - 1},
+                 {"NearPlaneTakesEveryFaceTheEyeCouldSee", xWheelAway, blank},
+                 {"EyeJustOutsideTheCube", xWheelAway, inside - 1},
+                 {"EyeInsideTheCube", xWheelAway, inside},
+                 {"DistantCubeShortOfTheFarPlane", xWheelToward, beyond - 1},
+                 {"CubeBeyondTheFarPlane", xWheelToward, beyond}};
+    std::vector<Clip> distinct;
+    for (const auto &side : sides)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const Clip &c) {
+                return c.wheel == side.wheel && c.notches == side.notches;
+            }))
+            distinct.push_back({side.name, side.wheel, side.notches,
+                                whatTheOracleShows(afterNotches(side.wheel, side.notches))});
+    return distinct;
 }
 
 class Clipping : public testing::TestWithParam<Clip> {};
@@ -110,18 +184,8 @@ TEST_P(Clipping, FrameMatchesTheOracle)
     EXPECT_TRUE(closesCleanly(run.viewer));
 }
 
-// 21 notches in put the eye 0.90 from the centre: the near plane, 0.1 ahead,
-// cuts the nearest corner away. One more and the eye is inside the cube,
-// where every face is a back face. 26 notches out put the eye 38.4 away,
-// the cube still short of the far plane at 40; one more (41.6) and all of
-// it lies beyond.
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, Clipping,
-    testing::Values(Clip{"NearPlaneCutsTheNearestCorner", 4, 21, Expect::Cube},
-                    Clip{"EyeInsideTheCubeSeesPlainBlue", 4, 22, Expect::PlainBlue},
-                    Clip{"DistantCubeShortOfTheFarPlaneIsDrawn", 5, 26, Expect::SmallCube},
-                    Clip{"CubeBeyondTheFarPlaneLeavesPlainBlue", 5, 27, Expect::PlainBlue}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Buttons, Clipping, testing::ValuesIn(clippingBoundaries()),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "fixture.h"
 
@@ -156,14 +160,13 @@ TEST_F(Zoom, InThenOutIsNotAnInverse)
 {
     button(wheelAway, down, 0, 0);
     button(wheelToward, down, 0, 0);
-    // 0.96 * 1.04 of the offset, rounded to float at each step.
+    // The step in and the step out, rounded to float at each step.
     EXPECT_EQ(view.eye[2], stepOut(stepIn(5.0f)));
     EXPECT_NE(view.eye[2], 5.0f);
 }
 
-// One zoom step: each eye component becomes 0.96 eye + 0.04 target (in) or
-// 1.04 eye - 0.04 target (out), summed in double and stored as float, as the
-// described behaviour gives it (behaviour.h).
+// One zoom step: each eye component moves as the described behaviour gives
+// it (behaviour.h), and the target stays.
 struct ZoomCase {
     const char *name;
     float eye[3];
@@ -185,7 +188,8 @@ TEST_P(ZoomStep, MovesEachEyeComponentAndLeavesTheTarget)
     std::copy(std::begin(c.target), std::end(c.target), view.target);
     button(c.wheel, down, 0, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(view.eye[i], harness::zoomedComponent(c.eye[i], c.target[i], c.wheel == wheelAway))
+        EXPECT_EQ(view.eye[i],
+                  harness::zoomedComponent(c.eye[i], c.target[i], c.wheel == wheelAway))
             << "component " << i;
         EXPECT_EQ(view.target[i], c.target[i]) << "component " << i;
     }
@@ -193,34 +197,93 @@ TEST_P(ZoomStep, MovesEachEyeComponentAndLeavesTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Zoom, ZoomStep,
-    testing::Values(ZoomCase{"InFromTheStart",
-                             {0.0f, 0.0f, 5.0f},
-                             {0.0f, 0.0f, 0.0f},
-                             wheelAway},
-                    ZoomCase{"OutFromTheStart",
-                             {0.0f, 0.0f, 5.0f},
-                             {0.0f, 0.0f, 0.0f},
-                             wheelToward},
-                    ZoomCase{"InOnEveryComponent",
-                             {1.0f, -2.0f, 3.0f},
-                             {0.5f, 0.25f, -1.0f},
-                             wheelAway},
-                    ZoomCase{"OutOnEveryComponent",
-                             {1.0f, -2.0f, 3.0f},
-                             {0.5f, 0.25f, -1.0f},
-                             wheelToward},
-                    // Here target + 0.96 * (eye - target) would give -8.17521858: one bit off.
-                    ZoomCase{"SumsTheTwoProductsRatherThanScalingTheOffset",
-                             {-8.12280846f, 0.0f, 5.0f},
-                             {-9.43305016f, 0.0f, 0.0f},
-                             wheelAway},
-                    // Here 0.96 * eye rounded to a float before the sum would give
-                    // -2.96859121: one bit off.
-                    ZoomCase{"RoundsOnceAfterBothProductsInDouble",
-                             {-2.99931383f, 0.0f, 5.0f},
-                             {-2.23125339f, 0.0f, 0.0f},
-                             wheelAway}),
+    testing::Values(
+        ZoomCase{"InFromTheStart", {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, wheelAway},
+        ZoomCase{"OutFromTheStart", {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, wheelToward},
+        ZoomCase{"InOnEveryComponent", {1.0f, -2.0f, 3.0f}, {0.5f, 0.25f, -1.0f}, wheelAway},
+        ZoomCase{"OutOnEveryComponent", {1.0f, -2.0f, 3.0f}, {0.5f, 0.25f, -1.0f}, wheelToward}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A plausible wrong way to work out a step, which gives the same float as
+// the described one at most inputs and differs in the last bit at some.
+struct NearMiss {
+    const char *name;
+    float (*step)(float eye, float target, bool in);
+};
+
+void PrintTo(const NearMiss &miss, std::ostream *out)
+{
+    *out << miss.name;
+}
+
+// The step's two weights, the model's.
+double keepOf(bool in)
+{
+    return in ? harness::Behaviour::zoomInKeeps : harness::Behaviour::zoomOutPushes;
+}
+double shareOf(bool in)
+{
+    return in ? harness::Behaviour::zoomShare : -harness::Behaviour::zoomShare;
+}
+
+// The first eye and target, among a fixed sequence of values on the scale
+// of the viewer's, at which `miss` gives another float than the described
+// step; none if it gives the same at all of them.
+std::optional<std::pair<float, float>> whereItDiffers(const NearMiss &miss, bool in)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 20.0f - 10.0f;
+    };
+    for (int tried = 0; tried < 100000; ++tried) {
+        const float eye = next(), target = next();
+        if (miss.step(eye, target, in) != harness::zoomedComponent(eye, target, in))
+            return std::pair{eye, target};
+    }
+    return std::nullopt;
+}
+
+class ZoomNearMiss : public Handlers,
+                     public testing::WithParamInterface<std::tuple<NearMiss, int>> {};
+
+// Found at run time from the model's weights, so that the case still tells
+// the two ways apart whatever the step is, or says that it cannot.
+TEST_P(ZoomNearMiss, TheStepIsTheDescribedOneWhereAWrongOneDiffersInTheLastBit)
+{
+    const auto &[miss, wheel] = GetParam();
+    const bool in = wheel == wheelAway;
+    const auto inputs = whereItDiffers(miss, in);
+    ASSERT_TRUE(inputs) << miss.name << " gives the described step at every input tried: "
+                        << "choose inputs, or another sequence, where they differ";
+    const auto [eye, target] = *inputs;
+    view.eye[0] = eye;
+    view.target[0] = target;
+    button(wheel, down, 0, 0);
+    EXPECT_EQ(view.eye[0], harness::zoomedComponent(eye, target, in))
+        << "from eye " << eye << " and target " << target << ", where " << miss.name
+        << " would give " << miss.step(eye, target, in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomNearMiss,
+    testing::Combine(testing::Values(NearMiss{"ScalingTheOffset",
+                                              [](float eye, float target, bool in) {
+                                                  return static_cast<float>(
+                                                      target + keepOf(in) * (double{eye} - target));
+                                              }},
+                                     NearMiss{"RoundingTheEyesProductFirst",
+                                              [](float eye, float target, bool in) {
+                                                  const float product =
+                                                      static_cast<float>(keepOf(in) * eye);
+                                                  return static_cast<float>(product +
+                                                                            shareOf(in) * target);
+                                              }}),
+                     testing::Values(wheelAway, wheelToward)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == wheelAway ? "In" : "Out");
+    });
 
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 {
@@ -235,14 +298,20 @@ TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 
 TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)
 {
-    for (int i = 0; i < 1500; ++i)
+    // Enough notches out that, by the model, a step would leave the float
+    // range some while before the last.
+    int notches = 0;
+    for (float eye = 5.0f; std::isfinite(eye); ++notches)
+        eye = stepOut(stepOut(eye));
+    notches *= 2;
+    for (int i = 0; i < notches; ++i)
         notch(wheelToward);
     EXPECT_TRUE(std::isfinite(view.eye[2]));
     EXPECT_GT(view.eye[2], FLT_MAX / harness::Behaviour::zoomOutPushes);
     const float farthest = view.eye[2];
     notch(wheelAway);
     EXPECT_LT(view.eye[2], farthest);
-    EXPECT_EQ(printed.size(), 3002u);
+    EXPECT_EQ(printed.size(), 2u * (notches + 1));
 }
 
 } // namespace
