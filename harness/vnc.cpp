@@ -2,8 +2,10 @@
 
 #include "vnc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace harness {
 
@@ -14,77 +16,119 @@ int tag; // the address marks our data on the client
 // The library logs every step of a session; the tests report what matters.
 void quiet(const char *, ...) {}
 
+// A session with the server, set up for 8 bits a sample, 3 samples, 4 bytes
+// a pixel: red, green, blue, unused. `data` is handed to its callbacks.
+rfbClient *connect(const std::string &socketPath, void *data)
+{
+    rfbClientLog = rfbClientErr = quiet;
+    rfbClient *client = rfbGetClient(8, 3, 4);
+    rfbClientSetClientData(client, &tag, data);
+    client->sock = ConnectClientToUnixSock(socketPath.c_str());
+    if (client->sock == RFB_INVALID_SOCKET || !InitialiseRFBConnection(client)) {
+        rfbClientCleanup(client);
+        throw std::runtime_error("cannot speak RFB on " + socketPath);
+    }
+    client->width = client->si.framebufferWidth;
+    client->height = client->si.framebufferHeight;
+    client->updateRect = {0, 0, client->width, client->height};
+    if (!client->MallocFrameBuffer(client) || !SetFormatAndEncodings(client)) {
+        std::free(client->frameBuffer);
+        rfbClientCleanup(client);
+        throw std::runtime_error("cannot set up the RFB session");
+    }
+    return client;
+}
+
+void disconnect(rfbClient *client)
+{
+    std::free(client->frameBuffer);
+    rfbClientCleanup(client);
+}
+
+// Which pixels of the screen a session has been sent, and whether an update
+// has ended since the last look.
+struct Coverage {
+    std::vector<bool> sent;
+    long left = 0; // pixels not yet sent
+    bool ended = false;
+};
+
+Coverage &coverageOf(rfbClient *client)
+{
+    return *static_cast<Coverage *>(rfbClientGetClientData(client, &tag));
+}
+
+void sent(rfbClient *client, int x, int y, int width, int height)
+{
+    Coverage &coverage = coverageOf(client);
+    for (int row = std::max(y, 0); row < std::min(y + height, client->height); ++row)
+        for (int column = std::max(x, 0); column < std::min(x + width, client->width); ++column) {
+            auto pixel = coverage.sent[static_cast<size_t>(row) * client->width + column];
+            if (!pixel) {
+                pixel = true;
+                --coverage.left;
+            }
+        }
+}
+
+void ended(rfbClient *client)
+{
+    coverageOf(client).ended = true;
+}
+
 } // namespace
 
 VncClient::VncClient(const std::string &socketPath)
+    : socketPath_(socketPath), client_(connect(socketPath, nullptr))
 {
-    rfbClientLog = rfbClientErr = quiet;
-    // 8 bits a sample, 3 samples, 4 bytes a pixel: red, green, blue, unused.
-    client_ = rfbGetClient(8, 3, 4);
-    rfbClientSetClientData(client_, &tag, this);
-    client_->GotFrameBufferUpdate = received;
-    client_->FinishedFrameBufferUpdate = finished;
-    client_->sock = ConnectClientToUnixSock(socketPath.c_str());
-    if (client_->sock == RFB_INVALID_SOCKET || !InitialiseRFBConnection(client_)) {
-        rfbClientCleanup(client_);
-        throw std::runtime_error("cannot speak RFB on " + socketPath);
-    }
-    client_->width = client_->si.framebufferWidth;
-    client_->height = client_->si.framebufferHeight;
-    client_->updateRect = {0, 0, client_->width, client_->height};
-    if (!client_->MallocFrameBuffer(client_) || !SetFormatAndEncodings(client_)) {
-        std::free(client_->frameBuffer);
-        rfbClientCleanup(client_);
-        throw std::runtime_error("cannot set up the RFB session");
-    }
 }
 
 VncClient::~VncClient()
 {
-    std::free(client_->frameBuffer);
-    rfbClientCleanup(client_);
-}
-
-void VncClient::received(rfbClient *client, int, int, int width, int height)
-{
-    static_cast<VncClient *>(rfbClientGetClientData(client, &tag))->pixelsReceived_ +=
-        static_cast<long>(width) * height;
-}
-
-void VncClient::finished(rfbClient *client)
-{
-    static_cast<VncClient *>(rfbClientGetClientData(client, &tag))->finished_ = true;
+    disconnect(client_);
 }
 
 Image VncClient::framebuffer()
 {
-    // A request for the whole screen, not only what changed, is answered
-    // with every pixel as the server holds it after the request. Xvnc
-    // answers it with two updates: the first holds only the screen's layout
-    // (an ExtendedDesktopSize rectangle, which such a request asks for too),
-    // the second the pixels. So the answer is the update that ends with
-    // every pixel received, never merely the first to end: that one shows
-    // what an earlier request found (docs/desktop-faults.md).
-    const long screen = static_cast<long>(client_->width) * client_->height;
-    pixelsReceived_ = 0;
-    finished_ = false;
-    if (!SendFramebufferUpdateRequest(client_, 0, 0, client_->width, client_->height, FALSE))
-        throw std::runtime_error("the VNC server went away");
-    while (!finished_ || pixelsReceived_ < screen) {
-        finished_ = false;
-        const int ready = WaitForMessage(client_, 5000000);
-        if (ready < 0 || (ready > 0 && !HandleRFBServerMessage(client_)))
-            throw std::runtime_error("the VNC server went away");
-        if (ready == 0)
-            throw std::runtime_error("no framebuffer update from the VNC server");
+    // Each picture comes over a session of its own, opened now: whatever it
+    // is sent, the server read from its framebuffer after this, and nothing
+    // asked for earlier can be taken for it. Xvnc answers a request for the
+    // whole screen with more than one update (the screen's layout first,
+    // then the pixels, and at times only part of them), so the picture is
+    // done once every pixel has come, asked for again after each update
+    // that leaves some out (docs/desktop-faults.md).
+    Coverage coverage;
+    rfbClient *client = connect(socketPath_, &coverage);
+    coverage.sent.assign(static_cast<size_t>(client->width) * client->height, false);
+    coverage.left = static_cast<long>(client->width) * client->height;
+    client->GotFrameBufferUpdate = sent;
+    client->FinishedFrameBufferUpdate = ended;
+    const auto fail = [&](const std::string &why) {
+        disconnect(client);
+        throw std::runtime_error(why);
+    };
+    while (coverage.left > 0) {
+        if (!SendFramebufferUpdateRequest(client, 0, 0, client->width, client->height, FALSE))
+            fail("the VNC server went away");
+        coverage.ended = false;
+        while (!coverage.ended) {
+            // What the library has read ahead is not on the socket any more.
+            const int ready = client->buffered > 0 ? 1 : WaitForMessage(client, 5000000);
+            if (ready < 0 || (ready > 0 && !HandleRFBServerMessage(client)))
+                fail("the VNC server went away");
+            if (ready == 0)
+                fail("no framebuffer update from the VNC server in 5 s; " +
+                     std::to_string(coverage.left) + " pixels were never sent");
+        }
     }
-    Image image(client_->width, client_->height);
+    Image image(client->width, client->height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t *p =
-                client_->frameBuffer + (static_cast<size_t>(y) * client_->width + x) * 4;
+                client->frameBuffer + (static_cast<size_t>(y) * client->width + x) * 4;
             image.set(x, y, p[0], p[1], p[2]);
         }
+    disconnect(client);
     return image;
 }
 

@@ -31,11 +31,8 @@ class VncClient {
     void pointer(int x, int y, int buttonMask);
 
   private:
-    rfbClient *client_ = nullptr;
-    long pixelsReceived_ = 0; // since the last request
-    bool finished_ = false;   // an update has ended since the last request
-    static void received(rfbClient *client, int x, int y, int width, int height);
-    static void finished(rfbClient *client);
+    std::string socketPath_;
+    rfbClient *client_ = nullptr; // the session the pointer events go through
 };
 
 // Pointer input sent over RFB, positions in a window's coordinates.
