@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "process.h"
-#include "server.h"
+#include "x_sockets.h"
 
 using namespace harness;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "process.h"
+#include "x_sockets.h"
 
 namespace harness {
 
@@ -86,19 +87,6 @@ const DisplayKindInfo &kindInfo(DisplayKind kind);
 const char *kindName(DisplayKind kind);
 // Every kind whose entry has this flag set, in the table's order.
 std::vector<DisplayKind> kindsWhere(bool DisplayKindInfo::*flag);
-
-// Where the X server of display ":N" keeps its socket, and its lock file
-// (which holds the server's process id).
-std::string xSocketPath(const std::string &display);
-std::string xLockPath(const std::string &display);
-
-// Whether a display's socket is there with nothing listening on it, as a
-// server killed outright leaves it.
-bool socketLeftBehind(const std::string &name);
-// Whether the display's lock file still names this server's process, as one
-// killed outright leaves it. Once the server has gone, another may hold the
-// number, with a lock and a socket of its own: neither is this one's.
-bool lockLeftBy(const std::string &name, pid_t server);
 
 // A private display of one kind, with our own connection to it. Everything it
 // starts is ended when it goes, on every path out.
