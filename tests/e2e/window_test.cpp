@@ -63,8 +63,7 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
 // reversed instead.
 TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
 {
-    if (const std::string missing = kindInfo(DisplayKind::BigEndian).missing(); !missing.empty())
-        GTEST_SKIP() << missing;
+    SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
     expectFirstFrame(DisplayKind::BigEndian);
 }
 
@@ -76,8 +75,7 @@ TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
 // resize is judged, which the viewer redraws.
 TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
 {
-    if (const std::string missing = kindInfo(DisplayKind::BigEndian).missing(); !missing.empty())
-        GTEST_SKIP() << missing;
+    SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
     if (!launcher().toldOfOutsideResize())
         GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
     Server server(DisplayKind::BigEndian);

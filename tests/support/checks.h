@@ -15,6 +15,12 @@
 // The running test's name, fit for a file name.
 std::string testName();
 
+// Skips the running test, saying how to get what is missing, where this
+// machine lacks what a kind of display needs (its entry's `missing`).
+#define SKIP_WITHOUT_KIND(kind)                                                                    \
+    if (const std::string lacking = harness::kindInfo(kind).missing(); !lacking.empty())           \
+    GTEST_SKIP() << lacking
+
 // The two traces are the same; otherwise the first line they disagree on.
 testing::AssertionResult sameLines(const std::vector<std::string> &actual,
                                    const std::vector<std::string> &expected);

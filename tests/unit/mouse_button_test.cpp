@@ -238,7 +238,8 @@ std::optional<std::pair<float, float>> whereItDiffers(const NearMiss &miss, bool
     };
     for (int tried = 0; tried < 100000; ++tried) {
         const float eye = next(), target = next();
-        if (miss.step(eye, target, in) != harness::zoomedComponent(eye, target, in))
+        const volatile float described = harness::zoomedComponent(eye, target, in);
+        if (miss.step(eye, target, in) != described)
             return std::pair{eye, target};
     }
     return std::nullopt;
@@ -265,25 +266,32 @@ TEST_P(ZoomNearMiss, TheStepIsTheDescribedOneWhereAWrongOneDiffersInTheLastBit)
         << " would give " << miss.step(eye, target, in);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zoom, ZoomNearMiss,
-    testing::Combine(testing::Values(NearMiss{"ScalingTheOffset",
-                                              [](float eye, float target, bool in) {
-                                                  return static_cast<float>(
-                                                      target + keepOf(in) * (double{eye} - target));
-                                              }},
-                                     NearMiss{"RoundingTheEyesProductFirst",
-                                              [](float eye, float target, bool in) {
-                                                  const float product =
-                                                      static_cast<float>(keepOf(in) * eye);
-                                                  return static_cast<float>(product +
-                                                                            shareOf(in) * target);
-                                              }}),
-                     testing::Values(wheelAway, wheelToward)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == wheelAway ? "In" : "Out");
-    });
+// Two near misses: the target plus the scaled offset, and the eye's product
+// rounded to a float before the sum. Each is stored as a float, so that it
+// is rounded where registers hold more (i386's x87).
+float scalingTheOffset(float eye, float target, bool in)
+{
+    const volatile float moved = static_cast<float>(target + keepOf(in) * (double{eye} - target));
+    return moved;
+}
+
+float roundingTheEyesProductFirst(float eye, float target, bool in)
+{
+    const volatile float product = static_cast<float>(keepOf(in) * eye);
+    const volatile float moved = static_cast<float>(product + shareOf(in) * target);
+    return moved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomNearMiss,
+                         testing::Combine(testing::Values(NearMiss{"ScalingTheOffset",
+                                                                   scalingTheOffset},
+                                                          NearMiss{"RoundingTheEyesProductFirst",
+                                                                   roundingTheEyesProductFirst}),
+                                          testing::Values(wheelAway, wheelToward)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == wheelAway ? "In" : "Out");
+                         });
 
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 {

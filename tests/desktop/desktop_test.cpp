@@ -24,6 +24,7 @@ std::string nameOf(const testing::TestParamInfo<DisplayKind> &info)
 
 TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 {
+    SKIP_WITHOUT_KIND(GetParam());
     Running run({{}, GetParam()});
     ASSERT_TRUE(run.shown);
 
@@ -38,6 +39,7 @@ TEST_P(OnEveryKind, OpensTheWindowAndDrawsTheFirstFrame)
 
 TEST_P(OnEveryKind, GesturesGiveTheExactTraceAndPicture)
 {
+    SKIP_WITHOUT_KIND(GetParam());
     Running run({{}, GetParam()});
     ASSERT_TRUE(run.shown);
     run.checkSteps();
@@ -75,6 +77,7 @@ class HostDies : public testing::TestWithParam<DisplayKind> {};
 // killed: the viewer's display goes with it.
 TEST_P(HostDies, ViewerEndsWithTheLibrarysMessageAndNothingIsLeft)
 {
+    SKIP_WITHOUT_KIND(GetParam());
     std::optional<Running> run(std::in_place, RunningOptions{{}, GetParam()});
     ASSERT_TRUE(run->shown);
     const std::vector<pid_t> started = run->server.processes();
