@@ -152,18 +152,16 @@ Mat4 modelViewOf(const View &view)
 
 } // namespace
 
-CubeDepths cubeDepths(const View &view)
+double nearestCorner(const View &view)
 {
     const Mat4 modelView = modelViewOf(view);
-    CubeDepths depths{1e300, -1e300};
+    double nearest = 1e300;
     for (int corner = 0; corner < 8; ++corner) {
         const Vec4 at{corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5, 1};
         // The eye looks down its -z axis.
-        const double depth = -(modelView * at)[2];
-        depths.nearest = std::min(depths.nearest, depth);
-        depths.farthest = std::max(depths.farthest, depth);
+        nearest = std::min(nearest, -(modelView * at)[2]);
     }
-    return depths;
+    return nearest;
 }
 
 bool eyeInsideCube(const View &view)

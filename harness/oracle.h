@@ -31,13 +31,10 @@ struct View {
 constexpr double nearPlane = static_cast<double>(0.1f);
 constexpr double farPlane = 40.0;
 
-// How far ahead of the eye, along its line of sight, the cube's nearest and
-// farthest corners lie: the near plane cuts the cube where the nearest is
-// closer than it, and the far plane hides all of it beyond it.
-struct CubeDepths {
-    double nearest, farthest;
-};
-CubeDepths cubeDepths(const View &view);
+// How far ahead of the eye, along its line of sight, the cube's nearest
+// corner lies: the near plane cuts the cube where it is nearer, and the
+// far plane hides all of the cube where it is farther.
+double nearestCorner(const View &view);
 
 // Whether the eye is inside the cube, where every face is a back face.
 bool eyeInsideCube(const View &view);

@@ -141,12 +141,12 @@ Expect whatTheOracleShows(const View &view)
 std::vector<Clip> clippingBoundaries()
 {
     const int cuts =
-        firstNotch(xWheelAway, [](const View &v) { return cubeDepths(v).nearest < nearPlane; });
+        firstNotch(xWheelAway, [](const View &v) { return nearestCorner(v) < nearPlane; });
     const int blank = firstNotch(
         xWheelAway, [](const View &v) { return whatTheOracleShows(v) == Expect::PlainBlue; });
     const int inside = firstNotch(xWheelAway, eyeInsideCube);
     const int beyond =
-        firstNotch(xWheelToward, [](const View &v) { return cubeDepths(v).nearest > farPlane; });
+        firstNotch(xWheelToward, [](const View &v) { return nearestCorner(v) > farPlane; });
     const struct {
         const char *name;
         unsigned wheel;
