@@ -71,8 +71,15 @@ Launch throughWine(const std::filesystem::path &scratch)
     std::filesystem::remove(prefix / "wineserver");
     recordWineServer(prefix);
     // What removes the server's folder: endWine runs it, and so does the
-    // janitor if the test process dies first (process.cpp).
+    // janitor if the test process dies first (process.cpp). There the
+    // prefix's wineserver may still be running, and it writes the registry
+    // into the prefix as it ends: the janitor's removal of the prefix
+    // failed on a file written meanwhile ("Directory not empty", Debian
+    // 13's Wine on two busy cores). So the janitor first ends the server
+    // and waits for it to be gone, as endWine does.
     std::ofstream(scratch / "at-death.sh")
+        << "for option in -k -w; do env -u TMPDIR WINEPREFIX='" << prefix.string()
+        << "' wineserver $option >/dev/null 2>&1; done\n"
         << "server=\"$(cat '" << (prefix / "wineserver").string() << "' 2>/dev/null)\"\n"
         << "case \"$server\" in wine-*/* | '') ;; wine-*) rm -rf \"/tmp/$server\" ;; esac\n";
     return {{"env", "-u", "TMPDIR", "wine"},
