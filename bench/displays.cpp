@@ -53,7 +53,7 @@ struct BenchRun {
     int motions = 0;
 
     // A band across the cube's middle: an orbit always moves an edge there.
-    Image band() { return capture(*server, program->window(), 200, 80).image; }
+    Image band() { return program->capture(200, 80).image; }
 };
 
 // Starts the program and records its time to first frame and peak memory.
@@ -146,7 +146,7 @@ bool flood(DisplayKind kind, const Subject &subject, const Plan &plan, Figures &
         session.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     session.release(xLeft);
     session.sync();
-    if (!waitForFrame(server, program.window(), session.model.view, "bench-flood", Expect::Cube,
+    if (!waitForFrame(program, session.model.view, "bench-flood", Expect::Cube,
                       milliseconds(120000))
              .matches)
         return false;

@@ -1,31 +1,42 @@
 #pragma once
 
 // Drives the built viewer on a private display server: the one include for
-// the end-to-end tests, the benchmark and the tour.
+// the end-to-end tests, the benchmark and the tour. Its three layers, each
+// including only those listed before it:
 //
+// pure (no X, no processes)
+//   behaviour.h the behaviour's numbers, for the model and the unit tests
+//   view.h      what the viewer shows: the eye, the target, the turns
+//   model.h     the reference model of the mouse behaviour
+//   image.h     pictures in memory, and the colours a screen shows
+//   oracle.h    the expected picture of a view, computed without OpenGL,
+//               and the comparison of a frame with it
+// display
 //   process.h   children, waits and /proc
-//   launcher.h  how a viewer is started (directly, through Wine, through
-//               qemu-user, in a chroot), one table entry each
+//   x_sockets.h an X server's socket and lock files
 //   terminal.h  a pseudo-terminal for output that arrives line by line
 //   server.h    the kinds of display, one table entry each
 //   x_windows.h finding X windows, their frames, properties and placement
-//   image.h     pictures in memory, and PNG files of them
 //   screen.h    reading what the screen shows of a window
-//   frames.h    the frames a viewer draws, as the server reports them
-//   viewer.h    one run of the viewer, its window and its output
+//   png_file.h  pictures as PNG files
+//   frames.h    the frames a program draws, as the server reports them
 //   input.h     pointer input through XTest
-//   model.h     the reference model of the mouse behaviour
-//   oracle.h    the expected picture of a view, computed without OpenGL,
-//               and the comparison of a frame with it
+//   vnc.h       input over RFB and the remote framebuffer (included apart)
+// run
+//   launcher.h  how a viewer is started (directly, through Wine, through
+//               qemu-user, in a chroot), one table entry each
+//   viewer.h    one run of the viewer, its window and its output
+//   frame_wait.h waiting for the viewer's frame of a view
 //   session.h   gestures played on the viewer and the model alike
-// (vnc.h, input over RFB and the remote framebuffer, is included apart.)
 
+#include "frame_wait.h"
 #include "frames.h"
 #include "image.h"
 #include "input.h"
 #include "launcher.h"
 #include "model.h"
 #include "oracle.h"
+#include "png_file.h"
 #include "process.h"
 #include "screen.h"
 #include "server.h"

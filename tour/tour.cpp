@@ -97,7 +97,7 @@ int main(int argc, char **argv)
             return 1;
         }
         session.sync();
-        const Verdict verdict = waitForFrame(server, viewer.window(), session.model.view,
+        const Verdict verdict = waitForFrame(viewer, session.model.view,
                                              std::string("tour-") + step.file);
         if (!verdict.matches) {
             std::fprintf(stderr, "%s: not the picture expected: %s\n", step.what,
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const std::string picture = (folder / step.file).string();
-        const Image shot = capture(server, viewer.window()).image;
+        const Image shot = viewer.capture().image;
         if (!writePng(picture, shot) ||
             (&step == &tour.front() && !writePng((folder / "icon.png").string(), iconFrom(shot)))) {
             std::fprintf(stderr, "Cannot write the pictures in %s\n", folder.c_str());

@@ -43,7 +43,7 @@ TEST_F(WindowManager, MaximizedWindowShowsThePictureStretchedToTheNewArea)
     EXPECT_GT(area.height, 480);
     EXPECT_TRUE(area.x >= 0 && area.y >= 0 && area.x + area.width <= 1280 &&
                 area.y + area.height <= 1024);
-    EXPECT_TRUE(showsView(run->server, window, View{}, testName()));
+    EXPECT_TRUE(showsView(run->viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(run->viewer));
 }
 
@@ -66,7 +66,7 @@ TEST_F(WindowManager, IconicStartsIconifiedAndDrawsOnlyOnceShown)
     // A taskbar's click on it.
     askManager(display, window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
     ASSERT_TRUE(viewer.waitFirstFrame());
-    EXPECT_TRUE(showsView(server, window, View{}, testName()));
+    EXPECT_TRUE(showsView(viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
 }
 
@@ -85,7 +85,7 @@ TEST_F(WindowManager, GeometryPlacesTheFramesCornerAndKeepsTheAreaInsideTheDecor
     EXPECT_EQ(area.y, 50 + extents[2]);
     EXPECT_EQ(area.width, 640);
     EXPECT_EQ(area.height, 480);
-    EXPECT_TRUE(showsView(run->server, window, View{}, testName()));
+    EXPECT_TRUE(showsView(run->viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(run->viewer));
 }
 

@@ -82,7 +82,7 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     }
     seen.button(glutLeft, false, s.x(), s.y());
     EXPECT_EQ(seen.lines, reported);
-    EXPECT_TRUE(showsView(run.server, run.viewer.window(), seen.view, testName()));
+    EXPECT_TRUE(showsView(run.viewer, seen.view, testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
 }
 

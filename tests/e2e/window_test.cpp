@@ -32,15 +32,15 @@ namespace {
 // The first frame on a display of this kind: the turned cube as the oracle
 // draws it, and the background at the corners and the top. The window
 // starts one pixel off the screen's top-left corner. Both as the screen
-// shows them (launcher.h).
+// shows them (shownColour, image.h).
 void expectFirstFrame(DisplayKind kind)
 {
     Server server(kind);
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
-    const Capture shot = capture(server, viewer.window());
+    EXPECT_TRUE(showsView(viewer, View{}, testName()));
+    const Capture shot = viewer.capture();
     const Colour blue = shownColour({0, 0, 255}, 0, shot.reversed);
     for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
         const std::uint8_t *p = shot.pixel(x, y);
@@ -86,8 +86,8 @@ TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
 
     XResizeWindow(server.display(), viewer.window(), 300, 400);
     XSync(server.display(), False);
-    ASSERT_TRUE(showsView(server, viewer.window(), View{}, testName()));
-    if (capture(server, viewer.window()).reversed)
+    ASSERT_TRUE(showsView(viewer, View{}, testName()));
+    if (viewer.capture().reversed)
         EXPECT_EQ(frames.sinceMark(), 0) << "the fault is fixed: the kind's reportsFrames can be set";
     else
         EXPECT_GT(frames.sinceMark(), 0);
@@ -178,7 +178,7 @@ TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
     EXPECT_EQ(where.y, 50 + frameY);
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
-    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
+    EXPECT_TRUE(showsView(viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
 }
 
@@ -205,7 +205,7 @@ TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
     session.notch(xWheelAway);
     session.notch(xWheelAway);
     // Fully buffered, nothing shows until the end: the zoom says the events were handled.
-    EXPECT_TRUE(showsView(server, viewer.window(), session.model.view, testName()));
+    EXPECT_TRUE(showsView(viewer, session.model.view, testName()));
 
     ASSERT_TRUE(closesCleanly(viewer));
     std::string expected;
@@ -230,7 +230,7 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
         const std::string label =
             testName() + "-" + std::to_string(width) + "x" + std::to_string(height);
         const Verdict shown = waitForFrame(
-            [&] { return capture(server, viewer.window()); },
+            [&] { return viewer.capture(); },
             [&](int w, int h, bool reversed) {
                 return told ? expectedFrame(View{}, w, h, reversed)
                             : staleFrame(View{}, 640, 480, w, h, reversed);
@@ -267,7 +267,7 @@ TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
     Viewer viewer(server, {GetParam().args});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
+    EXPECT_TRUE(showsView(viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
     EXPECT_EQ(viewer.output(), "");
 }
@@ -373,7 +373,7 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(viewer.pid()); }, answerBound()))
             << threads(viewer.pid());
         EXPECT_TRUE(viewer.running());
-        const Capture shot = capture(server, viewer.window());
+        const Capture shot = viewer.capture();
         ASSERT_GT(shot.image.width, 0);
         long blue = 0;
         for (int y = 0; y < shot.image.height; ++y)

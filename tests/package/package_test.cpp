@@ -130,6 +130,6 @@ TEST_F(Package, PackagedViewerDrawsItsFirstFrameAndCloses)
     Viewer viewer(server, {{}, {}, (root() / "usr/bin/orvex").string()});
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    EXPECT_TRUE(showsView(server, viewer.window(), View{}, testName()));
+    EXPECT_TRUE(showsView(viewer, View{}, testName()));
     EXPECT_TRUE(closesCleanly(viewer));
 }

@@ -71,9 +71,8 @@ testing::AssertionResult asAssertion(const harness::Verdict &verdict)
     return testing::AssertionFailure() << verdict.report;
 }
 
-testing::AssertionResult showsView(const harness::Server &server, Window window,
-                                   const harness::View &view, const std::string &label,
-                                   harness::Expect expect)
+testing::AssertionResult showsView(const harness::Viewer &viewer, const harness::View &view,
+                                   const std::string &label, harness::Expect expect)
 {
-    return asAssertion(harness::waitForFrame(server, window, view, label, expect));
+    return asAssertion(harness::waitForFrame(viewer, view, label, expect));
 }

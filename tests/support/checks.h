@@ -42,9 +42,10 @@ testing::AssertionResult endedWith(harness::Viewer &viewer, int code,
 // The oracle's verdict, with its report and the pictures it wrote.
 testing::AssertionResult asAssertion(const harness::Verdict &verdict);
 
-// The window comes to show the view; `label` names the pictures written if not.
-testing::AssertionResult showsView(const harness::Server &server, Window window,
-                                   const harness::View &view, const std::string &label,
+// The viewer's window comes to show the view; `label` names the pictures
+// written if not.
+testing::AssertionResult showsView(const harness::Viewer &viewer, const harness::View &view,
+                                   const std::string &label,
                                    harness::Expect expect = harness::Expect::Cube);
 
 namespace harness {

@@ -26,7 +26,7 @@ Running::Running(const RunningOptions &options)
 testing::AssertionResult Running::showsModel(const std::string &label, Expect expect)
 {
     session.sync();
-    return showsView(server, viewer.window(), session.model.view, label, expect);
+    return showsView(viewer, session.model.view, label, expect);
 }
 
 StepChecks::StepChecks(Session &session, std::function<Capture()> grab,
@@ -69,7 +69,7 @@ testing::AssertionResult StepChecks::matched() const
 void Running::checkSteps(int every)
 {
     steps_.emplace(
-        session, [this] { return capture(server, viewer.window()); },
+        session, [this] { return viewer.capture(); },
         [this] { return placement(server.display(), viewer.window()); }, every);
 }
 

@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "oracle.h"
-#include "screen.h"
+#include "frame_wait.h"
 #include "x_windows.h"
 
 namespace harness {
@@ -124,12 +123,13 @@ namespace {
 // Waits until the window's corner shows the background, as its first frame
 // paints it; the window is read only once viewable (reading an unmapped one
 // is an X error, and a pointer event sent before would go to the root).
-bool showsBackground(const Server &server, Window window, Colour background,
-                     milliseconds timeout)
+bool showsBackground(const Viewer &viewer, Colour background, milliseconds timeout)
 {
+    Display *display = viewer.server().display();
+    const Window window = viewer.window();
     bool shown = false;
     const Capture last = waitForPicture(
-        [&] { return viewable(server.display(), window) ? capture(server, window) : Capture{}; },
+        [&] { return viewable(display, window) ? viewer.capture() : Capture{}; },
         [&](const Capture &c) {
             if (c.image.width == 0)
                 return false;
@@ -150,15 +150,17 @@ bool showsBackground(const Server &server, Window window, Colour background,
 }
 
 // Waits until the window shows the whole first frame, the cube on it.
-bool showsFirstFrame(const Server &server, Window window, milliseconds timeout)
+bool showsFirstFrame(const Viewer &viewer, milliseconds timeout)
 {
+    Display *display = viewer.server().display();
+    const Window window = viewer.window();
     const auto deadline = Clock::now() + timeout;
-    if (!waitUntil([&] { return viewable(server.display(), window); }, timeout)) {
+    if (!waitUntil([&] { return viewable(display, window); }, timeout)) {
         std::fprintf(stderr, "The window 0x%lx was never viewable.\n", window);
         return false;
     }
     const Verdict first =
-        waitForFrame(server, window, View{}, "first-frame", Expect::Cube,
+        waitForFrame(viewer, View{}, "first-frame", Expect::Cube,
                      std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
     if (!first.matches)
         std::fprintf(stderr, "The window never showed the first frame: %s\n",
@@ -181,14 +183,13 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
         return false;
     }
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-    // The background as the screen shows it (launcher.h). Where that is
+    // The background as the screen shows it (shownColour). Where that is
     // black, a window never drawn shows it too on Xvfb's black screen: there
     // only the whole first frame tells.
-    const Colour blue =
-        shownColour({0, 0, 255}, 0, reversesPixels(launcher_, binary_, server_.bigEndian()));
+    const Colour blue = shownColour({0, 0, 255}, 0, pixelsReversed());
     const bool shown = blue.r == 0 && blue.g == 0 && blue.b == 0
-                           ? showsFirstFrame(server_, window_, left)
-                           : showsBackground(server_, window_, blue, left);
+                           ? showsFirstFrame(*this, left)
+                           : showsBackground(*this, blue, left);
     firstFrameAt_ = Clock::now();
     if (!shown) {
         std::fprintf(stderr, "%s\n", howItStands().c_str());

@@ -183,12 +183,6 @@ bool bigEndianElf(const std::string &binary)
 
 } // namespace
 
-Colour shownColour(Colour drawn, unsigned char fourth, bool reversed)
-{
-    // Drawn as the word 0xXXRRGGBB; read back byte by byte the other way round.
-    return reversed ? Colour{drawn.g, drawn.r, fourth} : drawn;
-}
-
 bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bigEndianServer)
 {
     return launcher.bigEndian(binary) != bigEndianServer;

@@ -1,15 +1,10 @@
-// The expected picture of a view, computed without OpenGL, and comparing it with the screen.
+// The expected picture of a view, computed without OpenGL, and comparing it with the screen's.
 
 #include "oracle.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
-
-#include "launcher.h"
-#include "viewer.h"
 
 namespace harness {
 
@@ -134,13 +129,6 @@ double distanceToSegment(Point p, Point a, Point b)
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-std::filesystem::path failureFolder()
-{
-    if (const char *chosen = std::getenv("ORVEX_FAILURE_DIR"); chosen && *chosen)
-        return chosen;
-    return ORVEX_DEFAULT_FAILURE_DIR;
-}
-
 // From the cube's own coordinates to the eye's: the look-at, then the turns.
 Mat4 modelViewOf(const View &view)
 {
@@ -187,7 +175,7 @@ ExpectedFrame expectedFrame(const View &view, int width, int height, bool revers
     const Mat4 toClip = projection * modelView;
 
     // The background is cleared, the lit faces drawn; the screen shows
-    // either as its byte order and the viewer's give (launcher.h).
+    // either as its byte order and the viewer's give (shownColour).
     const Colour background = shownColour({0, 0, 255}, 0, reversed);
     ExpectedFrame frame{Image(width, height),
                         std::vector<std::uint8_t>(static_cast<size_t>(width) * height, 0)};
@@ -352,59 +340,6 @@ ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int 
                 ++frame.cubePixels;
         }
     return frame;
-}
-
-Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
-                     const std::string &label, Expect expect, milliseconds timeout)
-{
-    return waitForFrame(
-        grab,
-        [&](int width, int height, bool reversed) {
-            return expectedFrame(view, width, height, reversed);
-        },
-        label, expect, timeout);
-}
-
-Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
-                     const std::string &label, Expect expect, milliseconds timeout)
-{
-    Verdict verdict;
-    ExpectedFrame expected;
-    bool refused = false;
-    const Capture last = waitForPicture(
-        grab,
-        [&](const Capture &shot) {
-            if (expected.image.width != shot.windowWidth ||
-                expected.image.height != shot.windowHeight)
-                expected = frameFor(shot.windowWidth, shot.windowHeight, shot.reversed);
-            // No picture can pass a frame that cannot tell: no use waiting.
-            const Verdict usable = telling(expected, expect);
-            refused = !usable.matches && expected.image.width > 0;
-            verdict = refused ? usable : compareFrame(shot, expected, expect);
-            return verdict.matches || refused;
-        },
-        timeout);
-    if (verdict.matches || refused)
-        return verdict;
-    const std::filesystem::path folder = failureFolder();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const auto actualPath = folder / (label + "-actual.png");
-    const auto expectedPath = folder / (label + "-expected.png");
-    // A picture that could not be written is said to be missing, not named.
-    const auto saved = [](const std::filesystem::path &path, const Image &image) {
-        return writePng(path.string(), image) ? path.string()
-                                              : "(not saved: cannot write " + path.string() + ")";
-    };
-    verdict.report += "\n  actual:   " + saved(actualPath, last.image) +
-                      "\n  expected: " + saved(expectedPath, expected.image);
-    return verdict;
-}
-
-Verdict waitForFrame(const Server &server, Window window, const View &view,
-                     const std::string &label, Expect expect, milliseconds timeout)
-{
-    return waitForFrame([&] { return capture(server, window); }, view, label, expect, timeout);
 }
 
 } // namespace harness

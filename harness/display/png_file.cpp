@@ -1,6 +1,6 @@
-// Pictures as RGB bytes, and writing them as PNG with libpng.
+// Writing pictures as PNG with libpng.
 
-#include "image.h"
+#include "png_file.h"
 
 #include <png.h>
 

@@ -84,19 +84,6 @@ struct Launcher {
     long eventWaitCall = SYS_pselect6;
 };
 
-// The colour the screen shows for one the viewer drew, given the pixel's
-// fourth, unused byte: llvmpipe leaves it 0 where it clears (whatever the
-// clear colour's alpha) and sets it to 255 where it draws.
-// Known wrong, below the viewer: Mesa's software rendering for GLX sends a
-// program's pixels in the program's byte order but labels them with the
-// server's, so a server of the other byte order reads each one reversed,
-// the fourth byte in blue: a big-endian program on a little-endian server,
-// and a little-endian one on a big-endian server. The pictures expect that,
-// so that they notice the day it is fixed.
-struct Colour {
-    unsigned char r, g, b;
-};
-Colour shownColour(Colour drawn, unsigned char fourth, bool reversed);
 // Whether a server shows the pixels of the program `binary`, started by
 // `launcher`, reversed: where the two differ in byte order.
 bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bigEndianServer);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "behaviour.h"
-#include "oracle.h"
+#include "view.h"
 
 namespace harness {
 

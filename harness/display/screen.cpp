@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "launcher.h"
-#include "viewer.h"
 
 namespace harness {
 
@@ -35,14 +33,14 @@ int levelStep(unsigned long mask)
 
 } // namespace
 
-Capture capture(const Server &server, Window window, int top, int rows)
+Capture capture(const Server &server, Window window, bool reversed, int top, int rows)
 {
     Display *display = server.display();
     Capture shot;
     const Placement where = placement(display, window);
     shot.windowWidth = where.width;
     shot.windowHeight = where.height;
-    shot.reversed = reversesPixels(launcher(), viewerBinary(), server.bigEndian());
+    shot.reversed = reversed;
     const int bandTop = std::max(top, 0);
     const int bandBottom = rows < 0 ? where.height : std::min(bandTop + rows, where.height);
     XImage *pixels = nullptr;

@@ -11,6 +11,7 @@
 
 #include "launcher.h"
 #include "process.h"
+#include "screen.h"
 #include "server.h"
 #include "terminal.h"
 
@@ -54,6 +55,17 @@ class Viewer {
         return milliseconds(60000);
     }
     Window window() const { return window_; }
+    const Server &server() const { return server_; }
+    // Whether the screen shows this viewer's pixels reversed (shownColour).
+    bool pixelsReversed() const
+    {
+        return reversesPixels(launcher_, binary_, server_.bigEndian());
+    }
+    // What the screen shows of the window (screen.h).
+    Capture capture(int top = 0, int rows = -1) const
+    {
+        return harness::capture(server_, window_, pixelsReversed(), top, rows);
+    }
     // When the first frame showed, before any wait for placement.
     Clock::time_point firstFrameAt() const { return firstFrameAt_; }
 

@@ -106,7 +106,7 @@ std::set<std::string> wineFolders()
 
 // Whether a Wine server's folder is one of this run's: it holds the
 // server-DEVICE-INODE folder of a prefix the run recorded, a line each, as
-// it made it (harness/launcher.cpp), not another Wine's on the machine.
+// it made it (harness/run/launcher.cpp), not another Wine's on the machine.
 bool oneOfOurs(const std::string &folder, const std::string &record)
 {
     std::error_code error;

@@ -4,28 +4,17 @@
 // the cube's corners through the perspective, the look-at and the two turns,
 // front faces kept, near and far planes clipped, each face shaded by the
 // fixed-function lighting equation with light 0, the 0.1 ambient and the
-// default material. Also the comparison of a frame with that picture, the
-// wait for a frame that matches, and the stale frame a resize leaves.
+// default material. Also the comparison of a frame with that picture, and
+// the stale frame a resize leaves.
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "image.h"
-#include "launcher.h"
-#include "screen.h"
-#include "server.h"
+#include "view.h"
 
 namespace harness {
-
-struct View {
-    std::array<float, 3> eye{0.0f, 0.0f, 5.0f};
-    std::array<float, 3> target{0.0f, 0.0f, 0.0f};
-    float yawDegrees = 30.0f;
-    float pitchDegrees = -45.0f;
-};
 
 // The planes the perspective clips at, as distances ahead of the eye.
 constexpr double nearPlane = static_cast<double>(0.1f);
@@ -48,7 +37,7 @@ struct ExpectedFrame {
 };
 
 // Its colours as the screen shows them, the viewer's pixels reversed or not
-// (launcher.h).
+// (shownColour).
 ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed);
 
 // What a window resized to width x height shows when the program was not
@@ -89,24 +78,5 @@ bool inView(const View &view, int width, int height);
 // expected frame that cannot tell anything.
 Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected,
                      Expect expect = Expect::Cube, int tolerance = 3);
-
-// Waits until the pictures `grab` returns show the view's frame; on failure
-// writes the last one and the expected one as PNG in the failure folder
-// (ORVEX_FAILURE_DIR, or failures/ in the build tree), named after `label`.
-Verdict waitForFrame(const std::function<Capture()> &grab, const View &view,
-                     const std::string &label, Expect expect = Expect::Cube,
-                     milliseconds timeout = answerBound());
-
-// The same for the window's picture on the server's screen.
-Verdict waitForFrame(const Server &server, Window window, const View &view,
-                     const std::string &label, Expect expect = Expect::Cube,
-                     milliseconds timeout = answerBound());
-
-// The same for any expected frame, made for the window's size and the
-// screen's way of showing its pixels, as captured.
-using FrameMaker = std::function<ExpectedFrame(int width, int height, bool reversed)>;
-Verdict waitForFrame(const std::function<Capture()> &grab, const FrameMaker &frameFor,
-                     const std::string &label, Expect expect = Expect::Cube,
-                     milliseconds timeout = answerBound());
 
 } // namespace harness
