@@ -11,6 +11,8 @@
 //   image.h     pictures in memory, and the colours a screen shows
 //   oracle.h    the expected picture of a view, computed without OpenGL,
 //               and the comparison of a frame with it
+//   platform.h  how a platform differs from a native run, and what the
+//               viewer should write and show there
 // display
 //   process.h   children, waits and /proc
 //   x_sockets.h an X server's socket and lock files
@@ -36,6 +38,7 @@
 #include "launcher.h"
 #include "model.h"
 #include "oracle.h"
+#include "platform.h"
 #include "png_file.h"
 #include "process.h"
 #include "screen.h"

@@ -15,8 +15,10 @@ void Model::writeLine(int x, int y)
     lines.emplace_back(line);
 }
 
-void Model::button(int glutButton, bool pressed, int x, int y)
+bool Model::button(int glutButton, bool pressed, int x, int y)
 {
+    if (!heard(platform, glutButton))
+        return false;
     if (glutButton == glutLeft)
         left = pressed;
     if (glutButton == glutMiddle)
@@ -27,6 +29,7 @@ void Model::button(int glutButton, bool pressed, int x, int y)
         zoom(glutButton == glutWheelAway);
     lastX = x, lastY = y;
     writeLine(x, y);
+    return true;
 }
 
 // Each component of the eye takes one step, unless any would overflow.
@@ -42,8 +45,10 @@ void Model::zoom(bool in)
         view.eye[i] = next[i];
 }
 
-void Model::drag(int x, int y)
+bool Model::drag(int x, int y)
 {
+    if (platform.losesHeldButtons)
+        return false;
     const int dx = lastX - x, dy = lastY - y;
     lastX = x, lastY = y;
     if (left && !middle && !right) {
@@ -56,6 +61,7 @@ void Model::drag(int x, int y)
         view.target[1] = panned(view.target[1], -dy);
     }
     writeLine(x, y);
+    return true;
 }
 
 } // namespace harness

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "behaviour.h"
+#include "platform.h"
 #include "view.h"
 
 namespace harness {
@@ -16,19 +17,31 @@ constexpr int windowWidth = 640;
 constexpr int windowHeight = 480;
 
 // GLUT's numbers for the buttons, as the viewer's callbacks receive them
-// (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5).
-enum GlutButton { glutLeft = 0, glutMiddle = 1, glutRight = 2, glutWheelAway = 3, glutWheelToward = 4 };
+// (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5, the
+// horizontal wheel 6 and 7).
+enum GlutButton {
+    glutLeft = 0,
+    glutMiddle = 1,
+    glutRight = 2,
+    glutWheelAway = 3,
+    glutWheelToward = 4,
+    glutWheelLeft = 5,
+    glutWheelRight = 6
+};
 
 struct Model {
+    // Where the viewer runs: what it hears of the events played on it.
+    Platform platform;
     View view;
     int lastX = 0, lastY = 0;
     bool left = false, middle = false, right = false;
     std::vector<std::string> lines;
 
-    // `glutButton` in GLUT's numbering (GlutButton).
-    void button(int glutButton, bool pressed, int x, int y);
+    // `glutButton` in GLUT's numbering (GlutButton). Each returns whether
+    // the viewer hears of the event where it runs; if not, nothing changes.
+    bool button(int glutButton, bool pressed, int x, int y);
     // A movement with any button held.
-    void drag(int x, int y);
+    bool drag(int x, int y);
 
   private:
     void writeLine(int x, int y);

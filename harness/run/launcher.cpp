@@ -168,17 +168,24 @@ int wineMajor()
     return major;
 }
 
-bool beforeWine10()
-{
-    return wineMajor() < 10;
-}
-
 // An ELF program whose header says big-endian (EI_DATA, byte 5, is 2).
 bool bigEndianElf(const std::string &binary)
 {
     char header[6] = {};
     std::ifstream(binary, std::ios::binary).read(header, sizeof header);
     return std::string(header, 4) == "\x7f" "ELF" && header[5] == 2;
+}
+
+// Wine 10's faults, which Wine 8 has not (platform.h).
+void wineFaults(Platform &ways, const std::string &)
+{
+    ways.toldOfOutsideResize = ways.crashSignalEnds = wineMajor() < 10;
+}
+
+// A big-endian program's fault in freeglut (platform.h).
+void bigEndianFaults(Platform &ways, const std::string &binary)
+{
+    ways.losesHeldButtons = bigEndianElf(binary);
 }
 
 } // namespace
@@ -195,31 +202,37 @@ const std::vector<Launcher> &launchers()
         {.name = "wine",
          .prepare = throughWine,
          .finish = endWine,
-         .coalescesMoves = true,
-         .x11Options = false,
-         .positionsTheFrame = true,
-         .notchIsOneMessage = true,
-         .horizontalWheel = false,
-         .slowStarts = true,
-         .crlf = true,
-         .drawnByConsole = true,
-         .knownErrors = createDcWarning,
-         .toldOfOutsideResize = beforeWine10,
-         .crashSignalEnds = beforeWine10,
-         .eventWaitCall = SYS_read},
+         .ways = {.coalescesMoves = true,
+                  .x11Options = false,
+                  .positionsTheFrame = true,
+                  .notchIsOneMessage = true,
+                  .horizontalWheel = false,
+                  .slowStarts = true,
+                  .crlf = true,
+                  .drawnByConsole = true,
+                  .eventWaitCall = SYS_read},
+         .adjust = wineFaults,
+         .knownErrors = createDcWarning},
         {.name = "chroot", .prepare = inRoot},
         {.name = "qemu",
          .prepare = throughQemu,
-         .slowStarts = true,
-         .bigEndian = bigEndianElf,
-         .losesHeldButtons = bigEndianElf},
+         .ways = {.slowStarts = true},
+         .adjust = bigEndianFaults,
+         .bigEndian = bigEndianElf},
     };
     return all;
 }
 
 std::chrono::milliseconds answerBound()
 {
-    return std::chrono::milliseconds(launcher().slowStarts ? 30000 : 10000);
+    return std::chrono::milliseconds(launcher().ways.slowStarts ? 30000 : 10000);
+}
+
+Platform platformOf(const Launcher &launcher, const std::string &binary)
+{
+    Platform ways = launcher.ways;
+    launcher.adjust(ways, binary);
+    return ways;
 }
 
 const Launcher &launcher()

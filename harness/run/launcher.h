@@ -7,12 +7,12 @@
 // table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
 // behaviour through it is said once, here.
 
-#include <sys/syscall.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform.h"
 
 namespace harness {
 
@@ -32,56 +32,17 @@ struct Launcher {
     // Ends whatever the launcher left running for this start, once the viewer is gone.
     void (*finish)(const std::filesystem::path &scratch) = [](const auto &) {};
 
-    // Pointer moves sent back to back may reach the program as one
-    // (Windows coalesces WM_MOUSEMOVE): each must be awaited to be seen.
-    bool coalescesMoves = false;
-    // The GLUT library takes X11's own options (-display, -sync, -iconic
-    // as a hint a bare server ignores), and any length of command line.
-    bool x11Options = true;
-    // A -geometry position places the window's frame, and the drawing area
-    // lies inside it (Windows), rather than the drawing area itself.
-    bool positionsTheFrame = false;
-    // A wheel notch reaches the program as one message, which the library
-    // turns into both its calls at once (Windows' WM_MOUSEWHEEL): nothing
-    // can be seen between the press and the release.
-    bool notchIsOneMessage = false;
-    // The horizontal wheel (X buttons 6 and 7) reaches the program as GLUT
-    // buttons 5 and 6; freeglut on Windows reports it to no callback.
-    bool horizontalWheel = true;
-    // Each start takes seconds (Wine makes its services anew): tests that
-    // start the viewer over and over do it fewer times.
-    bool slowStarts = false;
-    // Lines of text end with "\r\n", as a Windows program writes them.
-    bool crlf = false;
-    // Standard output on a terminal goes through a console that draws it
-    // with cursor movements (Wine's conhost), rather than byte for byte.
-    bool drawnByConsole = false;
+    // How the viewer behaves when started this way (platform.h).
+    Platform ways = {};
+    // What of those ways depends on the program started, or on the
+    // version of what starts it.
+    void (*adjust)(Platform &ways, const std::string &binary) = [](auto &, const auto &) {};
     // What the platform writes on standard error at every start of this
     // program, beneath the viewer; "" for nothing.
     std::string (*knownErrors)(const std::string &binary) = [](const auto &) { return std::string(); };
     // Whether the program is big-endian, so that an X server of the other
     // byte order shows each 32-bit pixel it draws reversed (see shownColour).
     bool (*bigEndian)(const std::string &binary) = [](const auto &) { return false; };
-    // Whether a move with a button held reaches this program as one with
-    // none held, so that the viewer hears nothing of a drag. Known wrong,
-    // below the viewer: freeglut's XInput2 path reads the event's button
-    // mask, an array of bytes, as one native int and shifts it by 8, so on a
-    // big-endian program the held buttons fall off the top and every drag
-    // goes to the passive-motion callback, which the viewer leaves unset.
-    // The traces expect that, so that they notice the day it is fixed.
-    bool (*losesHeldButtons)(const std::string &binary) = [](const auto &) { return false; };
-    // Known wrong, below the viewer, in Wine 10 (docs/wine-10-faults.md),
-    // expected so that the tests notice the day it is fixed: whether a
-    // resize that another X client makes on a server with no window
-    // manager reaches the program (else it goes on drawing at the old size)...
-    bool (*toldOfOutsideResize)() = [] { return true; };
-    // ...and whether SIGABRT, a crash, ends the program (else it stays).
-    bool (*crashSignalEnds)() = [] { return true; };
-    // The system call the program's first thread sleeps in while it waits
-    // for the next event: freeglut's loop waits in select (pselect6, by
-    // glibc, emulated or not), Wine's message loop in a read of
-    // wineserver's reply.
-    long eventWaitCall = SYS_pselect6;
 };
 
 // Whether a server shows the pixels of the program `binary`, started by
@@ -97,5 +58,7 @@ std::chrono::milliseconds answerBound();
 const std::vector<Launcher> &launchers();
 // The one ORVEX_LAUNCHER names, or the native start when it names none.
 const Launcher &launcher();
+// The ways of the platform a launcher starts this program on.
+Platform platformOf(const Launcher &launcher, const std::string &binary);
 
 } // namespace harness

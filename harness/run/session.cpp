@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "launcher.h"
-
 namespace harness {
 
 Session::Session(const Server &server, Window window, const Viewer *awaited)
@@ -14,11 +12,13 @@ Session::Session(const Server &server, Window window, const Viewer *awaited)
       awaited_(awaited),
       frames_(awaited && window ? std::make_unique<Frames>(server, window) : nullptr)
 {
+    model.platform = platform();
 }
 
 Session::Session(PointerInput &input, const Viewer *awaited, std::unique_ptr<Frames> frames)
     : pointer_(input), awaited_(awaited), frames_(std::move(frames))
 {
+    model.platform = platform();
 }
 
 void Session::moveTo(int x, int y)
@@ -28,19 +28,11 @@ void Session::moveTo(int x, int y)
     x_ = x, y_ = y;
     sending();
     pointer_.moveTo(x, y);
-    if (!held_.empty() && !dragsUnheard_) {
-        model.drag(x, y);
+    if (!held_.empty() && model.drag(x, y))
         seen(true);
-    }
 }
 
 namespace {
-
-// Whether the viewer hears of this button at all where it runs.
-bool reported(unsigned xButton)
-{
-    return launcher().horizontalWheel || (xButton != xWheelLeft && xButton != xWheelRight);
-}
 
 // GLUT's number for a button (GlutButton): X counts from 1, GLUT from 0.
 int glutNumber(unsigned xButton)
@@ -60,9 +52,8 @@ void Session::press(unsigned xButton)
 {
     sending();
     pointer_.press(xButton);
-    if (!reported(xButton))
+    if (!model.button(glutNumber(xButton), true, x_, y_))
         return;
-    model.button(glutNumber(xButton), true, x_, y_);
     if (xButton <= xRight)
         held_.insert(xButton);
     seen(redraws(xButton));
@@ -72,9 +63,8 @@ void Session::release(unsigned xButton)
 {
     sending();
     pointer_.release(xButton);
-    if (!reported(xButton))
+    if (!model.button(glutNumber(xButton), false, x_, y_))
         return;
-    model.button(glutNumber(xButton), false, x_, y_);
     held_.erase(xButton);
     seen(redraws(xButton));
 }
@@ -83,7 +73,7 @@ void Session::notch(unsigned xButton)
 {
     // Where a notch is one message, the two calls come at once, and the
     // frame after them answers both.
-    unseen_ = launcher().notchIsOneMessage;
+    unseen_ = model.platform.notchIsOneMessage;
     press(xButton);
     holdMark_ = unseen_;
     unseen_ = false;

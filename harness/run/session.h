@@ -68,9 +68,6 @@ class Session {
     std::function<void(const Model &)> observer_;
     std::set<unsigned> held_;
     bool unseen_ = false; // the viewer's state cannot be seen after this event
-    // Where the program loses the held buttons from a move (launcher.h), a
-    // drag is a move the viewer does not hear of.
-    const bool dragsUnheard_ = launcher().losesHeldButtons(viewerBinary());
     static constexpr int nowhere = -100000;
     int x_ = nowhere, y_ = nowhere;
 };

@@ -22,6 +22,12 @@ std::string viewerBinary()
     return ORVEX_DEFAULT_BINARY;
 }
 
+const Platform &platform()
+{
+    static const Platform ways = platformOf(launcher(), viewerBinary());
+    return ways;
+}
+
 Viewer::Viewer(const Server &server, ViewerOptions options)
     : server_(server), launcher_(harness::launcher()), binary_(options.binary)
 {
@@ -53,7 +59,7 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
         set(entry);
     const std::string out = (dir_.path() / "stdout").string();
     if (options.lineBuffered)
-        terminal_.emplace(out, launcher_.drawnByConsole);
+        terminal_.emplace(out, launcher_.ways.drawnByConsole);
     process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), -1,
                      terminal_ ? terminal_->programSide() : -1);
     if (terminal_)
@@ -252,7 +258,7 @@ std::vector<std::string> Viewer::outputLines() const
 {
     std::vector<std::string> lines;
     std::istringstream text(output());
-    const bool crlf = launcher_.crlf;
+    const bool crlf = launcher_.ways.crlf;
     for (std::string line; std::getline(text, line);) {
         // A Windows program ends its lines with "\r\n": one without is marked.
         if (crlf && !line.empty() && line.back() == '\r')

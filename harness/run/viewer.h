@@ -19,6 +19,8 @@ namespace harness {
 
 // The built viewer, as CMake knows it, unless ORVEX_BINARY names another.
 std::string viewerBinary();
+// The platform that viewer runs on, as the launcher starts it (platform.h).
+const Platform &platform();
 
 // How a viewer is started: its arguments, its environment beyond the
 // display's, the program, and whether its output is line-buffered. The
@@ -56,6 +58,7 @@ class Viewer {
     }
     Window window() const { return window_; }
     const Server &server() const { return server_; }
+    Platform platform() const { return platformOf(launcher_, binary_); }
     // Whether the screen shows this viewer's pixels reversed (shownColour).
     bool pixelsReversed() const
     {

@@ -60,8 +60,8 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
         "mouse x: 320, y:240 left: up, right:up, middle:up",
         "mouse x: 320, y:240 left: up, right:up, middle:up",
     };
-    // freeglut on Windows hands the horizontal wheel to no callback.
-    if (!launcher().horizontalWheel)
+    // The horizontal wheel's four lines, where the viewer hears of it.
+    if (!heard(platform(), glutWheelLeft))
         expected.resize(expected.size() - 4);
     EXPECT_EQ(run.viewer.outputLines(), expected);
     EXPECT_EQ(s.model.lines, expected);

@@ -54,12 +54,12 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
         s.moveTo(100 + i % 401, 100 + (i / 401) % 300);
     s.release(xLeft);
 
-    if (!launcher().coalescesMoves) {
+    if (!platform().coalescesMoves) {
         EXPECT_TRUE(run.showsModel(testName()));
         EXPECT_TRUE(run.closesWithTheModelsTrace());
         // A line for each move, the press and the release; none for the
-        // moves where the library loses the held button (launcher.h).
-        const bool heard = !launcher().losesHeldButtons(viewerBinary());
+        // moves where the library loses the held button (platform.h).
+        const bool heard = !platform().losesHeldButtons;
         EXPECT_EQ(run.viewer.outputLines().size(), (heard ? moves : 0) + 2u);
         return;
     }
@@ -113,7 +113,7 @@ TEST(Faults, FiftyStartsAndClosesLeaveNothingBehind)
     {
         Server server;
         display = server.name();
-        const int cycles = launcher().slowStarts ? 5 : 50;
+        const int cycles = affordableStarts(platform(), 50);
         for (int cycle = 0; cycle < cycles; ++cycle) {
             Viewer viewer(server);
             ASSERT_TRUE(viewer.waitFirstFrame()) << "cycle " << cycle;
@@ -137,13 +137,7 @@ TEST(Faults, CrashedViewerIsReportedAsAFailure)
     ASSERT_TRUE(signalProcess(viewer.pid(), SIGABRT));
     const testing::AssertionResult closed = closesCleanly(viewer);
     EXPECT_FALSE(closed);
-    // Wine takes the signal for a crash of the Windows program, which ends
-    // with a failing status as an unhandled exception does on Windows.
-    // Known wrong, below the viewer: under Wine 10 the program stays, and
-    // only the harness ends it (docs/wine-10-faults.md).
-    EXPECT_THAT(closed.message(), HasSubstr(!launcher().crashSignalEnds() ? "still running"
-                                            : launcher().x11Options       ? "killed by signal 6"
-                                                                          : "ended with exit status 1"));
+    EXPECT_THAT(closed.message(), HasSubstr(abortReport(platform())));
 }
 
 TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)

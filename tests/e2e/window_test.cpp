@@ -76,7 +76,7 @@ TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
 TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
 {
     SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
-    if (!launcher().toldOfOutsideResize())
+    if (!platform().toldOfOutsideResize)
         GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
     Server server(DisplayKind::BigEndian);
     Viewer viewer(server);
@@ -96,7 +96,7 @@ TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
 namespace {
 
 // Every thread of the process asleep, its first in the call its platform's
-// loop waits for the next event in (launcher.h), as /proc says.
+// loop waits for the next event in (platform.h), as /proc says.
 bool waitsForAnEvent(pid_t pid)
 {
     const std::string task = "/proc/" + std::to_string(pid) + "/task";
@@ -108,7 +108,7 @@ bool waitsForAnEvent(pid_t pid)
     }
     long call = -1;
     std::istringstream(readFile(task + "/" + std::to_string(pid) + "/syscall")) >> call;
-    return !error && call == launcher().eventWaitCall;
+    return !error && call == platform().eventWaitCall;
 }
 
 // Each thread's id, state and the call it is in, for a failure's message.
@@ -162,7 +162,7 @@ TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
     // On Windows the position is the frame's: the drawing area lies inside
     // it by the frame's border and caption, as a window at +0+0 shows.
     int frameX = 0, frameY = 0;
-    if (launcher().positionsTheFrame) {
+    if (platform().positionsTheFrame) {
         Viewer atOrigin(server, {{"-geometry", "+0+0"}});
         ASSERT_TRUE(atOrigin.waitFirstFrame());
         const Placement origin = placement(server.display(), atOrigin.window());
@@ -208,10 +208,7 @@ TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
     EXPECT_TRUE(showsView(viewer, session.model.view, testName()));
 
     ASSERT_TRUE(closesCleanly(viewer));
-    std::string expected;
-    for (const std::string &line : session.model.lines)
-        expected += line + (launcher().crlf ? "\r\n" : "\n");
-    EXPECT_EQ(viewer.output(), expected);
+    EXPECT_EQ(viewer.output(), outputOf(platform(), session.model.lines));
 }
 
 TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
@@ -220,10 +217,7 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    // Known wrong, below the viewer: Wine 10 does not tell the program of
-    // a resize made by another client where no window manager runs, and the
-    // window goes on showing the first frame (docs/wine-10-faults.md).
-    const bool told = launcher().toldOfOutsideResize();
+    const bool told = platform().toldOfOutsideResize;
     for (auto [width, height] : {std::pair{300, 400}, {800, 240}}) {
         XResizeWindow(server.display(), viewer.window(), width, height);
         XSync(server.display(), False);
@@ -232,8 +226,7 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
         const Verdict shown = waitForFrame(
             [&] { return viewer.capture(); },
             [&](int w, int h, bool reversed) {
-                return told ? expectedFrame(View{}, w, h, reversed)
-                            : staleFrame(View{}, 640, 480, w, h, reversed);
+                return afterOutsideResize(platform(), View{}, w, h, reversed);
             },
             label);
         EXPECT_TRUE(shown.matches) << width << "x" << height << (told ? "" : ", unresized")
@@ -261,7 +254,7 @@ class IgnoredArguments : public testing::TestWithParam<Ignored> {};
 
 TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
 {
-    if (!launcher().x11Options && GetParam().x11Only)
+    if (!platform().x11Options && GetParam().x11Only)
         GTEST_SKIP() << GetParam().x11Only;
     Server server;
     Viewer viewer(server, {GetParam().args});
@@ -302,7 +295,7 @@ class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
 
 TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 {
-    if (!launcher().x11Options && GetParam().x11Only)
+    if (!platform().x11Options && GetParam().x11Only)
         GTEST_SKIP() << "-display names an X server, which Windows has not";
     Server server;
     Viewer viewer(server, {GetParam().args});
@@ -350,7 +343,7 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
 {
     Server server(GetParam().kind);
     Viewer viewer(server, {{}, GetParam().env});
-    if (launcher().x11Options) {
+    if (platform().x11Options) {
         EXPECT_TRUE(endedWith(viewer, 1));
         EXPECT_THAT(viewer.errors(), testing::HasSubstr(GetParam().message));
     } else if (GetParam().kind != DisplayKind::NoGlx) {

@@ -10,7 +10,7 @@ namespace {
 // has its output line by line, to see which were.
 bool lineBuffered(const RunningOptions &options)
 {
-    return !options.flood || (launcher().coalescesMoves && !options.linesInAFile);
+    return !options.flood || (platform().coalescesMoves && !options.linesInAFile);
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+// How the platform the viewer runs on differs from a native run on X11, as
+// a user would see it, and what the viewer should write and show there.
+// Each launcher's entry (launcher.h) gives its platform's ways; the
+// functions below turn them into the expected lines, pictures and words,
+// which the tests compare with instead of asking how the viewer was
+// started. Known wrong results below the viewer are said once, here, and
+// expected, so that the tests notice the day they are fixed.
+
+#include <sys/syscall.h>
+
+#include <string>
+#include <vector>
+
+#include "oracle.h"
+
+namespace harness {
+
+// Each field's default is the native run's.
+struct Platform {
+    // Pointer moves sent back to back may reach the program as one
+    // (Windows coalesces WM_MOUSEMOVE): each must be awaited to be seen.
+    bool coalescesMoves = false;
+    // The GLUT library takes X11's own options (-display, -sync, -iconic
+    // as a hint a bare server ignores), and any length of command line.
+    bool x11Options = true;
+    // A -geometry position places the window's frame, and the drawing area
+    // lies inside it (Windows), rather than the drawing area itself.
+    bool positionsTheFrame = false;
+    // A wheel notch reaches the program as one message, which the library
+    // turns into both its calls at once (Windows' WM_MOUSEWHEEL): nothing
+    // can be seen between the press and the release.
+    bool notchIsOneMessage = false;
+    // The horizontal wheel (X buttons 6 and 7) reaches the program as GLUT
+    // buttons 5 and 6; freeglut on Windows reports it to no callback.
+    bool horizontalWheel = true;
+    // Each start takes seconds (Wine makes its services anew): tests that
+    // start the viewer over and over do it fewer times.
+    bool slowStarts = false;
+    // Lines of text end with "\r\n", as a Windows program writes them.
+    bool crlf = false;
+    // Standard output on a terminal goes through a console that draws it
+    // with cursor movements (Wine's conhost), rather than byte for byte.
+    bool drawnByConsole = false;
+    // A move with a button held reaches the program as one with none
+    // held, so that the viewer hears nothing of a drag. Known wrong,
+    // below the viewer: freeglut's XInput2 path reads the event's button
+    // mask, an array of bytes, as one native int and shifts it by 8, so on a
+    // big-endian program the held buttons fall off the top and every drag
+    // goes to the passive-motion callback, which the viewer leaves unset.
+    // The traces expect that, so that they notice the day it is fixed.
+    bool losesHeldButtons = false;
+    // Known wrong, below the viewer, in Wine 10 (docs/wine-10-faults.md),
+    // expected so that the tests notice the day it is fixed: whether a
+    // resize that another X client makes on a server with no window
+    // manager reaches the program (else it goes on drawing at the old size)...
+    bool toldOfOutsideResize = true;
+    // ...and whether SIGABRT, a crash, ends the program (else it stays).
+    bool crashSignalEnds = true;
+    // The system call the program's first thread sleeps in while it waits
+    // for the next event: freeglut's loop waits in select (pselect6, by
+    // glibc, emulated or not), Wine's message loop in a read of
+    // wineserver's reply.
+    long eventWaitCall = SYS_pselect6;
+};
+
+// Whether the viewer hears of a press or release of this GLUT button.
+bool heard(const Platform &platform, int glutButton);
+
+// Standard output holding these lines, each ended as the platform ends them.
+std::string outputOf(const Platform &platform, const std::vector<std::string> &lines);
+
+// What a window first drawn at the start's size shows once another X
+// client has resized it to width x height, with no window manager.
+ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int width,
+                                 int height, bool reversed);
+
+// How a report of the viewer's end after SIGABRT describes it.
+std::string abortReport(const Platform &platform);
+
+// How many starts a test that starts the viewer over and over can afford,
+// where natively it makes `native` of them.
+int affordableStarts(const Platform &platform, int native);
+
+} // namespace harness
