@@ -31,8 +31,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # Where the architecture's libraries cannot be installed beside the
 # machine's own, a private root of its packages (architectures.txt says
-# which; scripts/setup.sh's ensure_target_root makes it) holds them: found
-# there, linked there, and run there by qemu.
+# which; scripts/lib/roots.sh's ensure_target_root makes it) holds them:
+# found there, linked there, and run there by qemu.
 if(ORVEX_TARGET_ROOT)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${ORVEX_TARGET_ROOT})
   set(ENV{PKG_CONFIG_LIBDIR} ${ORVEX_TARGET_ROOT}/usr/lib/${triplet}/pkgconfig)

@@ -11,7 +11,7 @@ source_dir="$1" dir="$2" e2e="$3"
 [ "$(id -u)" -eq 0 ] || { echo "not root: the package cannot be installed in a root here (skipped)"; exit 77; }
 debs=("$(cd "$dir" && pwd)"/orvex_*_amd64.deb)
 [ -f "${debs[0]}" ] || { echo "no orvex_*_amd64.deb in $dir: the test that builds it failed or did not run" >&2; exit 1; }
-source "$source_dir/scripts/setup.sh"
+source "$source_dir/scripts/lib/debian-archives.sh"
 release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 mapfile -t lines < <(debian_sources "$release")
 

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A commit of the tree as it stands, uncommitted work included, made in a
 # scratch repository, since a release is made from a commit.
-(cd "$source_dir" && source scripts/setup.sh && copy_tree --without-git "$work/source")
+(cd "$source_dir" && source scripts/lib/copy-tree.sh && copy_tree --without-git "$work/source")
 export GIT_AUTHOR_DATE=@1781395200 GIT_COMMITTER_DATE=@1781395200
 git -C "$work/source" init -q
 git -C "$work/source" add -A

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1781395200)"
 
 for copy in first second; do
-    (cd "$source_dir" && source scripts/setup.sh && copy_tree --without-git "$work/$copy")
+    (cd "$source_dir" && source scripts/lib/copy-tree.sh && copy_tree --without-git "$work/$copy")
     if ! (cd "$work/$copy" &&
         export SOURCE_DATE_EPOCH="$epoch" &&
         cmake --preset "$preset" &&

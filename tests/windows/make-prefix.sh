@@ -7,7 +7,7 @@
 # Usage: make-prefix.sh FOLDER   (a folder of the build tree, made anew)
 set -eu
 prefix="$1"
-command -v wine >/dev/null || { echo "no wine: run scripts/setup.sh's ensure_packages windows" >&2; exit 1; }
+command -v wine >/dev/null || { echo "no wine: run scripts/lib/packages.sh's ensure_packages windows" >&2; exit 1; }
 rm -rf "$prefix"
 mkdir -p "$prefix"
 # Under orvex-leftovers, the server folder Wine will name for this prefix
