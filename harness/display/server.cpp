@@ -1,27 +1,20 @@
-// The private display servers, one table entry per kind of display.
+// The table of the kinds of display, and Server, which starts one. Each
+// kind's row, and how it starts, are in a file of its own in kinds/.
 
 #include "server.h"
 
 #include <X11/Xatom.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "kinds/kinds.h"
+#include "kinds/x_server.h"
 #include "x_windows.h"
 
 namespace harness {
@@ -40,240 +33,6 @@ int reportXError(Display *display, XErrorEvent *error)
                  DisplayString(display), text, error->request_code, error->minor_code,
                  error->resourceid);
     return 0;
-}
-
-// Asks a server to end, on which it removes its socket and lock file, and
-// kills it only if it does not.
-void stopServer(Child &server)
-{
-    if (server.running()) {
-        server.kill(SIGTERM);
-        if (server.wait(milliseconds(5000)).timedOut)
-            server.kill(SIGKILL);
-    }
-    server = Child(); // and whatever it started
-}
-
-// Starts an X server given "-displayfd 3" and waits until it writes its
-// display number there, which it does once it accepts connections.
-std::string startXServer(Child &server, const std::vector<std::string> &argv,
-                         const std::vector<std::string> &env, const std::string &log)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    server = Child(argv, env, log, log, fds[1], -1, SIGTERM);
-    close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + milliseconds(30000);
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-        pollfd ready{fds[0], POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0)
-            continue;
-        char buffer[32];
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        number.append(buffer, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-        stopServer(server);
-        throw std::runtime_error(argv[0] + " did not start: " + readFile(log));
-    }
-    std::string display = ":"; // built in steps: GCC 12 misreads ":" + string in C++20
-    return display.append(number, 0, number.find('\n'));
-}
-
-std::string sizeText(int width, int height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
-// An Xvfb on a free display, no TCP.
-std::vector<std::string> xvfb(int width, int height, int depth)
-{
-    return {"Xvfb",     "-displayfd", "3",
-            "-noreset", "-nolisten",  "tcp",
-            "-screen",  "0",          sizeText(width, height) + "x" + std::to_string(depth)};
-}
-
-StartedDisplay startXvfb(const std::filesystem::path &dir, int width, int height, int depth)
-{
-    StartedDisplay started;
-    started.name = startXServer(started.server, xvfb(width, height, depth), {},
-                                (dir / "server.log").string());
-    return started;
-}
-
-StartedDisplay startXvfbWithoutGlx(const std::filesystem::path &dir, int width, int height,
-                                   int depth)
-{
-    std::vector<std::string> argv = xvfb(width, height, depth);
-    argv.insert(argv.end(), {"-extension", "GLX"});
-    StartedDisplay started;
-    started.name = startXServer(started.server, argv, {}, (dir / "server.log").string());
-    return started;
-}
-
-// s390x's own Xvfb, a big-endian X server, run by qemu-user from the private
-// root s390x's viewer is built against, which scripts/test makes with that
-// viewer: ORVEX_BIG_ENDIAN_QEMU names the emulator, ORVEX_BIG_ENDIAN_ROOT the root.
-struct BigEndianServer {
-    std::string qemu, root;
-};
-
-BigEndianServer bigEndianServer()
-{
-    const char *qemu = std::getenv("ORVEX_BIG_ENDIAN_QEMU");
-    const char *root = std::getenv("ORVEX_BIG_ENDIAN_ROOT");
-    return {qemu ? qemu : "", root ? root : ""};
-}
-
-std::string missingBigEndianServer()
-{
-    const BigEndianServer server = bigEndianServer();
-    if (server.qemu.empty() || server.root.empty() ||
-        !std::filesystem::exists(server.root + "/usr/bin/Xvfb"))
-        return "no big-endian X server: s390x's Xvfb comes in the root scripts/test makes for the "
-               "s390x viewer (scripts/test -L s390x), named by ORVEX_BIG_ENDIAN_QEMU and "
-               "ORVEX_BIG_ENDIAN_ROOT (ctest sets both)";
-    return "";
-}
-
-// The server runs its keymap compiler as a command of this machine's, at
-// the path it was built with (/usr/bin/xkbcomp). That one must be s390x's
-// too, since the keymap it writes is in its own byte order and the server
-// reads it in the server's: so the server runs in a mount namespace of its
-// own, where that path is a script that runs the root's compiler under the
-// same emulator.
-StartedDisplay startBigEndianXvfb(const std::filesystem::path &dir, int width, int height,
-                                  int depth)
-{
-    if (const std::string missing = missingBigEndianServer(); !missing.empty())
-        throw std::runtime_error(missing);
-    const BigEndianServer server = bigEndianServer();
-    const std::filesystem::path compiler = dir / "xkbcomp";
-    std::ofstream(compiler) << "#!/bin/sh\nexec '" << server.qemu << "' -L '" << server.root
-                            << "' '" << server.root << "/usr/bin/xkbcomp' \"$@\"\n";
-    std::filesystem::permissions(compiler, std::filesystem::perms::owner_all);
-    std::vector<std::string> argv = {"unshare", "--mount"};
-    if (geteuid() != 0)
-        argv.emplace_back("--map-root-user"); // a namespace of one's own, where one may mount
-    argv.insert(argv.end(), {"sh", "-c", "mount --bind \"$0\" /usr/bin/xkbcomp && exec \"$@\"",
-                             compiler.string(), server.qemu, "-L", server.root,
-                             server.root + "/usr/bin/Xvfb"});
-    const std::vector<std::string> options = xvfb(width, height, depth);
-    argv.insert(argv.end(), options.begin() + 1, options.end());
-    StartedDisplay started;
-    started.name = startXServer(started.server, argv, {}, (dir / "server.log").string());
-    return started;
-}
-
-std::string vncSocketIn(const std::filesystem::path &dir)
-{
-    return (dir / "vnc.socket").string();
-}
-
-StartedDisplay startXvnc(const std::filesystem::path &dir, int width, int height, int depth)
-{
-    // No TCP at all: viewers reach it only through a socket only we may open.
-    StartedDisplay started;
-    started.name =
-        startXServer(started.server,
-                     {"Xvnc", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-geometry",
-                      sizeText(width, height), "-depth", std::to_string(depth), "-rfbport", "-1", "-rfbunixpath",
-                      vncSocketIn(dir), "-rfbunixmode", "0600", "-SecurityTypes", "None"},
-                     {}, (dir / "server.log").string());
-    return started;
-}
-
-StartedDisplay startXephyr(const std::filesystem::path &dir, int width, int height, int depth)
-{
-    StartedDisplay started;
-    started.hostName =
-        startXServer(started.host, xvfb(width, height, depth), {}, (dir / "host.log").string());
-    try {
-        started.name = startXServer(started.server,
-                                    {"Xephyr", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
-                                     "-screen", sizeText(width, height)},
-                                    {"DISPLAY=" + started.hostName}, (dir / "server.log").string());
-    } catch (...) {
-        stopServer(started.host);
-        throw;
-    }
-    return started;
-}
-
-// The line "xserver listening on display :N" in the compositor's log: the X
-// display it made for XWayland, which it starts on the first connection.
-std::string waitForXWaylandDisplay(const Child &compositor, const std::filesystem::path &log)
-{
-    const std::string marker = "xserver listening on display ";
-    std::string found;
-    waitUntil(
-        [&] {
-            const std::string text = readFile(log);
-            const size_t at = text.find(marker);
-            const size_t end = at == std::string::npos ? at : text.find('\n', at);
-            if (end != std::string::npos)
-                found = text.substr(at + marker.size(), end - at - marker.size());
-            return !found.empty() || !compositor.running();
-        },
-        milliseconds(30000));
-    if (found.empty())
-        throw std::runtime_error("the compositor made no X display: " + readFile(log));
-    return found;
-}
-
-// The X server a compositor started for the display it reported ("xserver
-// listening on display :N"): its child that holds the display's listening
-// socket, which the compositor made and handed over. Found so whatever
-// group the compositor put it in (weston 14 gives it a session of its own)
-// and whatever it reports of it (weston 10 its process id, weston 14 only
-// the program's path); 0 before the compositor has started it.
-pid_t xServerOf(pid_t compositor, const std::string &display)
-{
-    const std::string path = xSocketPath(display);
-    std::set<std::string> listening;
-    std::istringstream table(readFile("/proc/net/unix"));
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string slot, references, protocol, flags, type, state, inode, name;
-        // Flags 00010000: a listening socket.
-        if (fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> name &&
-            flags == "00010000" && (name == path || name == "@" + path))
-            listening.insert("socket:[" + inode + "]");
-    }
-    for (const ProcessStat &process : allProcesses()) {
-        if (process.parent != compositor || !process.alive())
-            continue;
-        std::error_code error;
-        const std::filesystem::path fds = "/proc/" + std::to_string(process.pid) + "/fd";
-        for (const auto &fd : std::filesystem::directory_iterator(fds, error))
-            if (listening.count(std::filesystem::read_symlink(fd.path(), error).string()))
-                return process.pid;
-    }
-    return 0;
-}
-
-// XWayland's depth is the compositor's own, 24 bits.
-StartedDisplay startWeston(const std::filesystem::path &dir, int width, int height, int)
-{
-    // The compositor keeps its sockets in a runtime folder of its own.
-    const std::filesystem::path runtime = dir / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const std::filesystem::path log = dir / "weston.log";
-    StartedDisplay started;
-    started.host =
-        Child({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=wayland-orvex",
-               "--idle-time=0", "--width=" + std::to_string(width),
-               "--height=" + std::to_string(height), "--log=" + log.string()},
-              {"XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY="},
-              (dir / "server.log").string(), (dir / "server.log").string(), -1, -1, SIGTERM);
-    started.name = waitForXWaylandDisplay(started.host, log);
-    return started;
 }
 
 // Opens a connection, trying until the server answers or the time runs out.
@@ -331,62 +90,10 @@ void removeStaleFiles(const std::string &name, const FileId &socket)
 
 const std::vector<DisplayKindInfo> &displayKinds()
 {
+    // Each row is in its kind's file in kinds/.
     static const std::vector<DisplayKindInfo> kinds = {
-        {.kind = DisplayKind::Xvfb,
-         .name = "Xvfb",
-         .what = "a bare virtual X server, no window manager",
-         .start = startXvfb},
-        {.kind = DisplayKind::WindowManager,
-         .name = "WindowManager",
-         .what = "Xvfb with openbox, a real click-to-focus window manager",
-         .start = startXvfb,
-         .windowManager = true},
-        // An X client, not a Wayland one; the compositor frames and places
-        // the window once it has drawn.
-        {.kind = DisplayKind::XWayland,
-         .name = "XWayland",
-         .what = "weston's headless compositor, the viewer through XWayland",
-         .start = startWeston,
-         .rootless = true,
-         .placesLate = true,
-         .hostCanDie = true,
-         .clientEnvironment = {"WAYLAND_DISPLAY="}},
-        {.kind = DisplayKind::Vnc,
-         .name = "Vnc",
-         .what = "TigerVNC's Xvnc, its RFB clients on a Unix socket",
-         .start = startXvnc},
-        {.kind = DisplayKind::Nested,
-         .name = "Nested",
-         .what = "Xephyr showing its screen in a window of an Xvfb",
-         .start = startXephyr,
-         .hostCanDie = true},
-        {.kind = DisplayKind::Depth16,
-         .name = "Depth16",
-         .what = "Xvfb at 16 bits per pixel",
-         .start = startXvfb,
-         .depth = 16,
-         .benchmarked = false},
-        {.kind = DisplayKind::Softpipe,
-         .name = "Softpipe",
-         .what = "Xvfb, the viewer drawing with Mesa's softpipe rasteriser",
-         .start = startXvfb,
-         .benchmarked = false,
-         .clientEnvironment = {"GALLIUM_DRIVER=softpipe"}},
-        {.kind = DisplayKind::NoGlx,
-         .name = "NoGlx",
-         .what = "Xvfb without the GLX extension: no OpenGL at all",
-         .start = startXvfbWithoutGlx,
-         .benchmarked = false,
-         .openGl = false},
-        // Where a little-endian viewer's pixels show reversed, and a
-        // big-endian one's as drawn (launcher.h).
-        {.kind = DisplayKind::BigEndian,
-         .name = "BigEndian",
-         .what = "s390x's Xvfb under qemu-user: an X server of the other byte order",
-         .start = startBigEndianXvfb,
-         .benchmarked = false,
-         .reportsFrames = false,
-         .missing = missingBigEndianServer},
+        xvfbKind(),    windowManagerKind(), xWaylandKind(), vncKind(),       nestedKind(),
+        depth16Kind(), softpipeKind(),      noGlxKind(),    bigEndianKind(),
     };
     return kinds;
 }
