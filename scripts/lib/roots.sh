@@ -19,7 +19,7 @@ target_root_release=bookworm
 # machine's own (multiarch refuses when the archive's security suite lacks
 # the architecture's newer C library), and of its Xvfb, which the tests run
 # under qemu-user as a display of the architecture's byte order (s390x's
-# is big-endian: harness/server.cpp). Unpacked, not installed, with
+# is big-endian: harness/display/kinds/big_endian.cpp). Unpacked, not installed, with
 # mmdebstrap, from the archive that the machine's apt sources name; in
 # build/deps/root-ARCH, once. The packages it holds, with their versions,
 # are listed in its .orvex-packages, as a .buildinfo lists them.
