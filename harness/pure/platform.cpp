@@ -27,13 +27,17 @@ ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int
                : staleFrame(view, windowWidth, windowHeight, width, height, reversed);
 }
 
-std::string abortReport(const Platform &platform)
+std::vector<std::string> abortReports(const Platform &platform)
 {
-    // Wine takes the signal for a crash of the Windows program, which ends
-    // with a failing status as an unhandled exception does on Windows.
     if (!platform.crashSignalEnds)
-        return "still running";
-    return platform.x11Options ? "killed by signal 6" : "ended with exit status 1";
+        return {"still running"};
+    if (platform.x11Options)
+        return {"killed by signal 6"};
+    // Wine takes the signal for a crash of the Windows program, which ends
+    // with a failing status: mostly 1, as an unhandled exception ends a
+    // Windows program, and now and then 3, as the C library's abort() ends
+    // it (docs/windows.md).
+    return {"ended with exit status 1;", "ended with exit status 3;"};
 }
 
 int affordableStarts(const Platform &platform, int native)

@@ -76,8 +76,9 @@ std::string outputOf(const Platform &platform, const std::vector<std::string> &l
 ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int width,
                                  int height, bool reversed);
 
-// How a report of the viewer's end after SIGABRT describes it.
-std::string abortReport(const Platform &platform);
+// The ways a report of the viewer's end after SIGABRT may describe it: one
+// of them, and nothing else, is right.
+std::vector<std::string> abortReports(const Platform &platform);
 
 // How many starts a test that starts the viewer over and over can afford,
 // where natively it makes `native` of them.

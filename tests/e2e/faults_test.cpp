@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "running.h"
 
@@ -137,7 +139,10 @@ TEST(Faults, CrashedViewerIsReportedAsAFailure)
     ASSERT_TRUE(signalProcess(viewer.pid(), SIGABRT));
     const testing::AssertionResult closed = closesCleanly(viewer);
     EXPECT_FALSE(closed);
-    EXPECT_THAT(closed.message(), HasSubstr(abortReport(platform())));
+    std::vector<testing::Matcher<const char *>> reports;
+    for (const std::string &report : abortReports(platform()))
+        reports.push_back(HasSubstr(report));
+    EXPECT_THAT(closed.message(), testing::AnyOfArray(reports));
 }
 
 TEST(Faults, HungViewerIsReportedAndEveryProcessStillEnds)
