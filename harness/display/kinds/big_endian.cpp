@@ -70,7 +70,7 @@ StartedDisplay startBigEndianXvfb(const std::filesystem::path &dir, int width, i
 } // namespace
 
 // Where a little-endian viewer's pixels show reversed, and a big-endian
-// one's as drawn (launcher.h).
+// one's as drawn (shownColour, image.h).
 DisplayKindInfo bigEndianKind()
 {
     return {.kind = DisplayKind::BigEndian,
