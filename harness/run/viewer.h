@@ -58,7 +58,6 @@ class Viewer {
     }
     Window window() const { return window_; }
     const Server &server() const { return server_; }
-    Platform platform() const { return platformOf(launcher_, binary_); }
     // Whether the screen shows this viewer's pixels reversed (shownColour).
     bool pixelsReversed() const
     {
