@@ -1,0 +1,179 @@
+// The GLUT calls the viewer makes, for a page in a web browser, over
+// Emscripten's HTML5 API. Emscripten's own GLUT gives this viewer's input
+// otherwise than X does (docs/emscripten-faults.md); here each event
+// reaches the callbacks as freeglut on X would deliver it.
+
+#include <GL/glut.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+
+#include "page.h"
+
+namespace {
+
+const char *const canvas = "#canvas";
+
+void (*displayCallback)() = nullptr;
+void (*mouseCallback)(int button, int state, int x, int y) = nullptr;
+void (*motionCallback)(int x, int y) = nullptr;
+int width = 300, height = 300;
+bool frameAsked = false;
+
+// Buttons a drag holds, as the browser numbers them in MouseEvent.buttons.
+constexpr unsigned short dragButtons = 1 | 2 | 4;
+
+// GLUT's button for the browser's: X numbers left, middle, right 1 to 3
+// and back and forward 8 and 9, which freeglut gives as 0 to 2, 7 and 8.
+int glutButtonOf(unsigned short browserButton)
+{
+    constexpr int glutButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 7, 8};
+    return browserButton < 5 ? glutButtons[browserButton] : browserButton + 4;
+}
+
+EM_BOOL onButton(int eventType, const EmscriptenMouseEvent *event, void *)
+{
+    if (mouseCallback)
+        mouseCallback(glutButtonOf(event->button),
+                      eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? GLUT_DOWN : GLUT_UP,
+                      static_cast<int>(event->targetX), static_cast<int>(event->targetY));
+    // No text selection, no autoscroll, and no going back or forward.
+    return EM_TRUE;
+}
+
+EM_BOOL onMove(int, const EmscriptenMouseEvent *event, void *)
+{
+    // X reports moves with no button held to the passive callback, which
+    // the viewer leaves unset.
+    if (motionCallback && (event->buttons & dragButtons) != 0)
+        motionCallback(static_cast<int>(event->targetX), static_cast<int>(event->targetY));
+    return EM_FALSE;
+}
+
+// A wheel notch, as X gives it: a press and a release of one button.
+void notch(int button, const EmscriptenMouseEvent &where)
+{
+    if (!mouseCallback)
+        return;
+    const int x = static_cast<int>(where.targetX), y = static_cast<int>(where.targetY);
+    mouseCallback(button, GLUT_DOWN, x, y);
+    mouseCallback(button, GLUT_UP, x, y);
+}
+
+// Turns one axis of wheel movement into whole notches: each browser gives
+// a mouse wheel's click as a fixed amount in its own unit, and a trackpad
+// as small amounts that add up. `towardNegative` is X's button for the
+// negative direction (away from the user, or left), numbered as GLUT does.
+void notches(double delta, unsigned long mode, double &carried, int towardNegative,
+             const EmscriptenMouseEvent &where)
+{
+    carried += delta / notchSize(mode);
+    for (; carried <= -1.0; carried += 1.0)
+        notch(towardNegative, where);
+    for (; carried >= 1.0; carried -= 1.0)
+        notch(towardNegative + 1, where);
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent *event, void *)
+{
+    static double carriedY = 0.0, carriedX = 0.0;
+    // Vertical: X's buttons 4 and 5, GLUT's 3 and 4; horizontal: 6 and 7, GLUT's 5 and 6.
+    notches(event->deltaY, event->deltaMode, carriedY, 3, event->mouse);
+    notches(event->deltaX, event->deltaMode, carriedX, 5, event->mouse);
+    // The page itself does not scroll.
+    return EM_TRUE;
+}
+
+EM_BOOL drawFrame(double, void *)
+{
+    frameAsked = false;
+    if (displayCallback)
+        displayCallback();
+    return EM_FALSE;
+}
+
+} // namespace
+
+double notchSize(unsigned long deltaMode)
+{
+    switch (deltaMode) {
+    case DOM_DELTA_LINE:
+        return 3.0;
+    case DOM_DELTA_PAGE:
+        return 1.0;
+    default:
+        return 100.0;
+    }
+}
+
+void glutInit(int *, char **)
+{
+    // A page has no command line for the library to read options from.
+}
+
+void glutInitDisplayMode(unsigned int)
+{
+    // The canvas's context is always double-buffered RGB, as the viewer asks.
+}
+
+void glutInitWindowSize(int w, int h)
+{
+    width = w;
+    height = h;
+}
+
+int glutCreateWindow(const char *title)
+{
+    emscripten_set_window_title(title);
+    emscripten_set_canvas_element_size(canvas, width, height);
+    if (!createContext()) {
+        // As freeglut does where it finds no OpenGL: say so, and end.
+        std::fprintf(stderr, "freeglut (orvex): this browser gives the page no WebGL\n");
+        emscripten_force_exit(1);
+    }
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, onButton);
+    emscripten_set_mouseup_callback(canvas, nullptr, EM_FALSE, onButton);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_FALSE, onMove);
+    emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, onWheel);
+    keepDragsAndButtons();
+    return 1;
+}
+
+void glutDisplayFunc(void (*callback)())
+{
+    displayCallback = callback;
+}
+
+void glutMouseFunc(void (*callback)(int, int, int, int))
+{
+    mouseCallback = callback;
+}
+
+void glutMotionFunc(void (*callback)(int, int))
+{
+    motionCallback = callback;
+}
+
+void glutPostRedisplay()
+{
+    // However many requests come before the browser's next frame, they
+    // are answered by one drawing; while nothing asks, nothing runs.
+    if (frameAsked)
+        return;
+    frameAsked = true;
+    emscripten_request_animation_frame(drawFrame, nullptr);
+}
+
+void glutSwapBuffers()
+{
+    // The browser shows what was drawn once the callback returns.
+}
+
+void glutMainLoop()
+{
+    // The first frame, as a window's first exposure asks for it; from here
+    // the browser's own loop calls back.
+    glutPostRedisplay();
+    emscripten_exit_with_live_runtime();
+}

@@ -1,0 +1,22 @@
+// What the GLUT layer needs of the page that Emscripten's HTML5 API does
+// not give.
+
+mergeInto(LibraryManager.library, {
+  createContext__deps: ['$Browser'],
+  createContext: function() {
+    // No antialiasing or alpha, so that each pixel is the one drawn; the
+    // viewer asks for no depth buffer.
+    return Browser.createContext(Module['canvas'], true, true,
+        {antialias: false, alpha: false, depth: false, stencil: false}) ? 1 : 0;
+  },
+
+  keepDragsAndButtons: function() {
+    var canvas = Module['canvas'];
+    canvas.addEventListener('pointerdown', function(event) {
+      canvas.setPointerCapture(event.pointerId);
+    });
+    canvas.addEventListener('contextmenu', function(event) {
+      event.preventDefault();
+    });
+  },
+});
