@@ -4,8 +4,8 @@
 // installed it (chroot), or through a program that runs a build for another
 // platform here (Wine for the Windows build, qemu-user for another
 // architecture). Each way is one
-// table entry, chosen by ORVEX_LAUNCHER; what differs in the viewer's
-// behaviour through it is said once, here.
+// table entry, in a file of its own (launchers/), chosen by ORVEX_LAUNCHER;
+// what differs in the viewer's behaviour through it is said once, there.
 
 #include <chrono>
 #include <filesystem>
