@@ -44,6 +44,13 @@ EM_BOOL onButton(int eventType, const EmscriptenMouseEvent *event, void *)
 
 EM_BOOL onMove(int, const EmscriptenMouseEvent *event, void *)
 {
+    // The browser also sends a move where the pointer stood still (as the
+    // capture begins); X reports only where it went.
+    static long lastX = -1000000, lastY = -1000000;
+    if (event->targetX == lastX && event->targetY == lastY)
+        return EM_FALSE;
+    lastX = event->targetX;
+    lastY = event->targetY;
     // X reports moves with no button held to the passive callback, which
     // the viewer leaves unset.
     if (motionCallback && (event->buttons & dragButtons) != 0)
@@ -52,38 +59,41 @@ EM_BOOL onMove(int, const EmscriptenMouseEvent *event, void *)
 }
 
 // A wheel notch, as X gives it: a press and a release of one button.
-void notch(int button, const EmscriptenMouseEvent &where)
+void notch(int button, int x, int y)
 {
     if (!mouseCallback)
         return;
-    const int x = static_cast<int>(where.targetX), y = static_cast<int>(where.targetY);
     mouseCallback(button, GLUT_DOWN, x, y);
     mouseCallback(button, GLUT_UP, x, y);
 }
 
-// Turns one axis of wheel movement into whole notches: each browser gives
-// a mouse wheel's click as a fixed amount in its own unit, and a trackpad
-// as small amounts that add up. `towardNegative` is X's button for the
-// negative direction (away from the user, or left), numbered as GLUT does.
-void notches(double delta, unsigned long mode, double &carried, int towardNegative,
-             const EmscriptenMouseEvent &where)
+// Turns one axis of the wheel's movement into whole notches. Both
+// browsers give a mouse wheel's click as 120 (wheelDelta, positive away
+// from the user and to the left), a trackpad as small amounts that add up.
+// `positive` is X's button for that direction, numbered as GLUT does.
+void notches(int delta, int &carried, int positive, int x, int y)
 {
-    carried += delta / notchSize(mode);
-    for (; carried <= -1.0; carried += 1.0)
-        notch(towardNegative, where);
-    for (; carried >= 1.0; carried -= 1.0)
-        notch(towardNegative + 1, where);
+    constexpr int notchDelta = 120;
+    carried += delta;
+    for (; carried >= notchDelta; carried -= notchDelta)
+        notch(positive, x, y);
+    for (; carried <= -notchDelta; carried += notchDelta)
+        notch(positive + 1, x, y);
 }
 
-EM_BOOL onWheel(int, const EmscriptenWheelEvent *event, void *)
+} // namespace
+
+// Called by the page for each wheel event on the canvas (page.js), which
+// it keeps from scrolling the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int deltaX, int deltaY, int x, int y)
 {
-    static double carriedY = 0.0, carriedX = 0.0;
+    static int carriedX = 0, carriedY = 0;
     // Vertical: X's buttons 4 and 5, GLUT's 3 and 4; horizontal: 6 and 7, GLUT's 5 and 6.
-    notches(event->deltaY, event->deltaMode, carriedY, 3, event->mouse);
-    notches(event->deltaX, event->deltaMode, carriedX, 5, event->mouse);
-    // The page itself does not scroll.
-    return EM_TRUE;
+    notches(deltaY, carriedY, 3, x, y);
+    notches(deltaX, carriedX, 5, x, y);
 }
+
+namespace {
 
 EM_BOOL drawFrame(double, void *)
 {
@@ -94,18 +104,6 @@ EM_BOOL drawFrame(double, void *)
 }
 
 } // namespace
-
-double notchSize(unsigned long deltaMode)
-{
-    switch (deltaMode) {
-    case DOM_DELTA_LINE:
-        return 3.0;
-    case DOM_DELTA_PAGE:
-        return 1.0;
-    default:
-        return 100.0;
-    }
-}
 
 void glutInit(int *, char **)
 {
@@ -135,8 +133,7 @@ int glutCreateWindow(const char *title)
     emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, onButton);
     emscripten_set_mouseup_callback(canvas, nullptr, EM_FALSE, onButton);
     emscripten_set_mousemove_callback(canvas, nullptr, EM_FALSE, onMove);
-    emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, onWheel);
-    keepDragsAndButtons();
+    listenToCanvas();
     return 1;
 }
 

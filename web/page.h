@@ -6,11 +6,9 @@ extern "C" {
 // A WebGL context on the canvas, through Emscripten's GL emulation, so
 // that the fixed-function calls draw; 0 where the browser gives no WebGL.
 int createContext();
-// A drag that leaves the canvas goes on to its release (pointer capture),
-// and the right button opens no menu.
-void keepDragsAndButtons();
+// What the HTML5 API does not give: a drag that leaves the canvas goes on
+// to its release (pointer capture), the right button opens no menu, and
+// the wheel's notches as the browser counts them, which it sends to
+// onWheel (glut.cpp).
+void listenToCanvas();
 }
-
-// How much of the browser's wheel movement makes one notch, in the unit
-// the event gives it (DOM_DELTA_PIXEL, _LINE or _PAGE).
-double notchSize(unsigned long deltaMode);

@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
         {antialias: false, alpha: false, depth: false, stencil: false}) ? 1 : 0;
   },
 
-  keepDragsAndButtons: function() {
+  listenToCanvas: function() {
     var canvas = Module['canvas'];
     canvas.addEventListener('pointerdown', function(event) {
       canvas.setPointerCapture(event.pointerId);
@@ -18,5 +18,13 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('contextmenu', function(event) {
       event.preventDefault();
     });
+    // wheelDelta, not deltaY: a notch is 120 in both browsers, where
+    // deltaY's unit and size differ between them, and between the axes.
+    canvas.addEventListener('wheel', function(event) {
+      event.preventDefault();
+      var box = canvas.getBoundingClientRect();
+      _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0,
+               Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top));
+    }, {passive: false});
   },
 });

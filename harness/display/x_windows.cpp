@@ -2,6 +2,8 @@
 
 #include "x_windows.h"
 
+#include <X11/Xutil.h>
+
 #include <cstring>
 
 namespace harness {
@@ -69,12 +71,23 @@ std::vector<long> property(Display *display, Window window, const char *name, At
 
 std::string title(Display *display, Window window)
 {
-    char *name = nullptr;
+    // The UTF-8 title a toolkit sets, or else WM_NAME in whichever
+    // encoding it is (a browser gives even that one as UTF-8).
+    XTextProperty property{};
+    if (!XGetTextProperty(display, window, &property,
+                          XInternAtom(display, "_NET_WM_NAME", False)) &&
+        !XGetWMName(display, window, &property))
+        return "";
     std::string text;
-    if (XFetchName(display, window, &name) && name) {
-        text = name;
-        XFree(name);
+    char **list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list) {
+        if (count > 0)
+            text = list[0];
+        XFreeStringList(list);
     }
+    if (property.value)
+        XFree(property.value);
     return text;
 }
 

@@ -25,6 +25,12 @@ struct Platform {
     // The GLUT library takes X11's own options (-display, -sync, -iconic
     // as a hint a bare server ignores), and any length of command line.
     bool x11Options = true;
+    // The program reads a command line, and its end reaches whoever
+    // started it with its status. A page has neither: the browser takes
+    // the page's address, and closing the window ends the browser, whose
+    // status says nothing of the page's.
+    bool commandLine = true;
+    bool exitStatus = true;
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;

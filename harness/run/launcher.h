@@ -13,22 +13,34 @@
 #include <vector>
 
 #include "platform.h"
+#include "process.h"
 
 namespace harness {
 
 // One start of a viewer through a launcher: the command line before the
-// program's own, and the environment the launcher needs.
+// program's own, the environment the launcher needs, what stands for the
+// program on the command line where not its path (a browser's address for
+// a page), and what the launcher runs beside it for the start's length.
 struct Launch {
     std::vector<std::string> command;
     std::vector<std::string> env;
+    std::string program{};
+    std::vector<Child> beside{};
+};
+
+// What the program wrote on standard output and standard error.
+struct Streams {
+    std::string out, errors;
 };
 
 // Each field's default is the native start's; a launcher's entry names
 // only what differs.
 struct Launcher {
     const char *name = ""; // as ORVEX_LAUNCHER names it
-    // What the start needs; anything it makes goes in `scratch`, the run's own folder.
-    Launch (*prepare)(const std::filesystem::path &scratch) = [](const auto &) { return Launch{}; };
+    // What the start of `binary` needs; anything it makes goes in
+    // `scratch`, the run's own folder.
+    Launch (*prepare)(const std::filesystem::path &scratch, const std::string &binary) =
+        [](const auto &, const auto &) { return Launch{}; };
     // Ends whatever the launcher left running for this start, once the viewer is gone.
     void (*finish)(const std::filesystem::path &scratch) = [](const auto &) {};
 
@@ -37,6 +49,12 @@ struct Launcher {
     // What of those ways depends on the program started, or on the
     // version of what starts it.
     void (*adjust)(Platform &ways, const std::string &binary) = [](auto &, const auto &) {};
+    // The program's own output, out of what the start wrote on its
+    // standard output and error: the two themselves, but for a browser,
+    // which writes the page's console among lines of its own.
+    Streams (*streams)(const std::string &binary, Streams written) = [](const auto &, Streams written) {
+        return written;
+    };
     // What the platform writes on standard error at every start of this
     // program, beneath the viewer; "" for nothing.
     std::string (*knownErrors)(const std::string &binary) = [](const auto &) { return std::string(); };

@@ -31,9 +31,10 @@ const Platform &platform()
 Viewer::Viewer(const Server &server, ViewerOptions options)
     : server_(server), launcher_(harness::launcher()), binary_(options.binary)
 {
-    Launch launch = launcher_.prepare(dir_.path());
+    Launch launch = launcher_.prepare(dir_.path(), options.binary);
+    beside_ = std::move(launch.beside);
     std::vector<std::string> argv = launch.command;
-    argv.push_back(options.binary);
+    argv.push_back(launch.program.empty() ? options.binary : launch.program);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     // The display's, the launcher's, then the caller's, each over the one before.
     std::vector<std::string> env;
@@ -229,14 +230,19 @@ ExitStatus Viewer::closeAndWait(milliseconds timeout)
     return wait(timeout);
 }
 
+Streams Viewer::streams() const
+{
+    return launcher_.streams(binary_, {readFile(dir_.path() / "stdout"), readFile(dir_.path() / "stderr")});
+}
+
 std::string Viewer::output() const
 {
-    return readFile(dir_.path() / "stdout");
+    return streams().out;
 }
 
 std::string Viewer::errors() const
 {
-    return readFile(dir_.path() / "stderr");
+    return streams().errors;
 }
 
 bool Viewer::waitForLines(size_t count, milliseconds timeout) const

@@ -94,11 +94,13 @@ class Viewer {
     // For a start that failed: how the viewer ended, or what it is still
     // running, and what it wrote on standard error.
     std::string howItStands();
+    Streams streams() const;
 
     const Server &server_;
     const Launcher &launcher_;
     std::string binary_;
     TempDir dir_;
+    std::vector<Child> beside_; // what the launcher runs beside the viewer
     std::optional<Terminal> terminal_;
     Child process_;
     Window window_ = 0;

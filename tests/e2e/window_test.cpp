@@ -158,6 +158,7 @@ TEST(Window, SleepsBetweenEvents)
 
 TEST(Window, GeometryOptionSetsThePositionButNotTheSize)
 {
+    SKIP_WITHOUT_COMMAND_LINE();
     Server server;
     // On Windows the position is the frame's: the drawing area lies inside
     // it by the frame's border and caption, as a window at +0+0 shows.
@@ -254,6 +255,7 @@ class IgnoredArguments : public testing::TestWithParam<Ignored> {};
 
 TEST_P(IgnoredArguments, LeaveTheViewerAsIfThereWereNone)
 {
+    SKIP_WITHOUT_COMMAND_LINE();
     if (!platform().x11Options && GetParam().x11Only)
         GTEST_SKIP() << GetParam().x11Only;
     Server server;
@@ -295,6 +297,7 @@ class RejectedCommandLine : public testing::TestWithParam<Rejection> {};
 
 TEST_P(RejectedCommandLine, EndsWithTheLibrarysMessageAndStatusOne)
 {
+    SKIP_WITHOUT_COMMAND_LINE();
     if (!platform().x11Options && GetParam().x11Only)
         GTEST_SKIP() << "-display names an X server, which Windows has not";
     Server server;

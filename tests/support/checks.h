@@ -21,6 +21,12 @@ std::string testName();
     if (const std::string lacking = harness::kindInfo(kind).missing(); !lacking.empty())           \
     GTEST_SKIP() << lacking
 
+// Skips the running test where the viewer reads no command line (a page:
+// platform.h), since what it tests is what the viewer does with one.
+#define SKIP_WITHOUT_COMMAND_LINE()                                                                \
+    if (!harness::platform().commandLine)                                                          \
+    GTEST_SKIP() << "the viewer reads no command line here: a browser takes only the page's address"
+
 // The two traces are the same; otherwise the first line they disagree on.
 testing::AssertionResult sameLines(const std::vector<std::string> &actual,
                                    const std::vector<std::string> &expected);

@@ -15,5 +15,6 @@ namespace harness {
 Launcher wineLauncher();   // wine.cpp
 Launcher chrootLauncher(); // chroot.cpp
 Launcher qemuLauncher();   // qemu.cpp
+Launcher chromiumLauncher(); // chromium.cpp
 
 } // namespace harness

@@ -1,0 +1,83 @@
+// What the two browsers' launchers share.
+
+#include "browser.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace harness {
+
+Child servePage(const std::filesystem::path &scratch, const std::string &page,
+                std::string &address)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(page).parent_path();
+    const std::filesystem::path said = scratch / "page-server.out";
+    // Port 0: the system chooses a free one, and the server says which
+    // once it listens.
+    Child server({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                  folder.string()},
+                 {}, said.string(), (scratch / "page-server.err").string());
+    const std::string marker = "Serving HTTP on 127.0.0.1 port ";
+    std::string port;
+    waitUntil(
+        [&] {
+            const std::string text = readFile(said);
+            const auto at = text.find(marker);
+            if (at == std::string::npos)
+                return !server.wait(milliseconds(0)).timedOut;
+            const auto digits = at + marker.size();
+            port = text.substr(digits, text.find(' ', digits) - digits);
+            return true;
+        },
+        answerBound());
+    if (port.empty())
+        throw std::runtime_error("the page server never said where it listens: " +
+                                 readFile(scratch / "page-server.err") +
+                                 " (python3 serves the page; is it installed?)");
+    address = "http://127.0.0.1:" + port + "/" + std::filesystem::path(page).filename().string();
+    return server;
+}
+
+Platform browserWays()
+{
+    // A page reads no command line and has no exit status; a browser
+    // sends on the moves it has when it draws its next frame, merged; a
+    // wheel notch is one event, which the GLUT layer turns into both its
+    // calls; and a start takes seconds.
+    return {.coalescesMoves = true,
+            .x11Options = false,
+            .commandLine = false,
+            .exitStatus = false,
+            .notchIsOneMessage = true,
+            .slowStarts = true};
+}
+
+std::string glEmulationWarnings(const std::string &)
+{
+    return "WARNING: using emscripten GL emulation. This is a collection of limited workarounds, "
+           "do not expect it to work.\n"
+           "WARNING: using emscripten GL emulation unsafe opts. If weirdness happens, try -s "
+           "GL_UNSAFE_OPTS=0\n"
+           "WARNING: using emscripten GL immediate mode emulation. This is very limited in what it "
+           "supports\n";
+}
+
+ConsoleLines consoleLinesOf(const std::string &page)
+{
+    ConsoleLines lines;
+    std::ifstream text(page);
+    int number = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        if (line.find("console.log(") != std::string::npos)
+            lines.out = number;
+        else if (line.find("console.error(") != std::string::npos)
+            lines.errors = number;
+    }
+    if (!lines.out || !lines.errors)
+        throw std::runtime_error(page + " has no console.log or no console.error call to write "
+                                       "standard output and error with");
+    return lines;
+}
+
+} // namespace harness

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the two browsers' launchers share: the page served on 127.0.0.1
+// for the start's length, and the page's console read back as the
+// program's output.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher.h"
+
+namespace harness {
+
+// Serves the folder that holds `page` on a free port of 127.0.0.1 until the
+// returned process ends; `address` is the page's URL there.
+Child servePage(const std::filesystem::path &scratch, const std::string &page,
+                std::string &address);
+
+// The page writes standard output with console.log and standard error with
+// console.error, one call each in its own text: the lines of the page that
+// make them, so that a console message can be told by where it was made.
+struct ConsoleLines {
+    int out = 0, errors = 0;
+};
+ConsoleLines consoleLinesOf(const std::string &page);
+
+// How the viewer behaves as a page, in either browser (platform.h).
+Platform browserWays();
+
+// What Emscripten's GL emulation writes on the page's standard error at
+// every start.
+std::string glEmulationWarnings(const std::string &page);
+
+// Where the page's window stands, since the browser takes no -geometry:
+// inside the screen, as the tests place the native viewer, so that a drag
+// can leave the window on every side and stay on the screen.
+constexpr int browserWindowX = 200, browserWindowY = 150;
+
+} // namespace harness

@@ -1,0 +1,92 @@
+// Chromium, for the web build: the page in an application window of its
+// own, no browser around it, sized to the canvas.
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include "browser.h"
+#include "launchers.h"
+
+namespace harness {
+
+namespace {
+
+Launch inChromium(const std::filesystem::path &scratch, const std::string &page)
+{
+    Launch launch;
+    std::string address;
+    launch.beside.push_back(servePage(scratch, page, address));
+    launch.command = {
+        // The program itself: Debian's /usr/bin/chromium adds flags that let
+        // it fetch extensions.
+        "/usr/lib/chromium/chromium",
+        "--user-data-dir=" + (scratch / "chromium-profile").string(),
+        // Nothing it would ask or fetch on a first start, and no bar saying
+        // it runs for a test.
+        "--test-type", "--no-first-run", "--no-default-browser-check", "--disable-default-apps",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-extensions", "--disable-breakpad", "--password-store=basic",
+        "--use-mock-keychain", "--noerrdialogs", "--disable-client-side-phishing-detection",
+        "--disable-domain-reliability", "--no-pings",
+        // No name is looked up: the page is on 127.0.0.1.
+        "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+        // WebGL through ANGLE on the machine's OpenGL, Mesa's, which
+        // Chromium would otherwise refuse for software.
+        "--ignore-gpu-blocklist", "--use-gl=angle", "--use-angle=gl",
+        // The page composed in software, so that a frame damages only the
+        // canvas, as the frame waits take it.
+        "--disable-gpu-compositing",
+        // The page's console, on standard error.
+        "--enable-logging=stderr", "--v=0",
+        // The window is the canvas: what is below it stays out of view,
+        // with no scroll bar beside it.
+        "--hide-scrollbars", "--window-size=640,480",
+        "--window-position=" + std::to_string(browserWindowX) + "," + std::to_string(browserWindowY)};
+    // Its sandbox cannot start as root, where the suite may run.
+    if (geteuid() == 0)
+        launch.command.push_back("--no-sandbox");
+    launch.program = "--app=" + address;
+    return launch;
+}
+
+// Chromium logs each console message of a page as
+//   [pid:tid:time:INFO:CONSOLE:LINE] "TEXT", source: ADDRESS (LINE)
+// at one level whatever the call: which of the page's two calls made it
+// tells standard output from standard error.
+Streams pageConsole(const std::string &page, Streams written)
+{
+    const ConsoleLines calls = consoleLinesOf(page);
+    const std::string name = std::filesystem::path(page).filename().string();
+    Streams console;
+    std::istringstream log(written.errors);
+    for (std::string line; std::getline(log, line);) {
+        const auto start = line.find(":INFO:CONSOLE:");
+        const auto text = line.find("] \"", start);
+        const auto source = line.rfind("\", source: ");
+        if (start == std::string::npos || text == std::string::npos || source == std::string::npos ||
+            source < text)
+            continue;
+        const std::string where = line.substr(source + 11);
+        const std::string message = line.substr(text + 3, source - text - 3) + "\n";
+        if (where.find("/" + name + " (" + std::to_string(calls.out) + ")") != std::string::npos)
+            console.out += message;
+        else if (where.find("/" + name + " (" + std::to_string(calls.errors) + ")") !=
+                 std::string::npos)
+            console.errors += message;
+    }
+    return console;
+}
+
+} // namespace
+
+Launcher chromiumLauncher()
+{
+    return {.name = "chromium",
+            .prepare = inChromium,
+            .ways = browserWays(),
+            .streams = pageConsole,
+            .knownErrors = glEmulationWarnings};
+}
+
+} // namespace harness
