@@ -1,6 +1,7 @@
 // The GLUT calls the viewer makes, for a page in a web browser, over
-// Emscripten's HTML5 API. Emscripten's own GLUT gives this viewer's input
-// otherwise than X does (docs/emscripten-faults.md); here each event
+// Emscripten's HTML5 API and the page's own pointer events (page.js),
+// which that API does not have. Emscripten's own GLUT gives this viewer's
+// input otherwise than X does (docs/emscripten-faults.md); here each event
 // reaches the callbacks as freeglut on X would deliver it.
 
 #include <GL/glut.h>
@@ -20,43 +21,6 @@ void (*mouseCallback)(int button, int state, int x, int y) = nullptr;
 void (*motionCallback)(int x, int y) = nullptr;
 int width = 300, height = 300;
 bool frameAsked = false;
-
-// Buttons a drag holds, as the browser numbers them in MouseEvent.buttons.
-constexpr unsigned short dragButtons = 1 | 2 | 4;
-
-// GLUT's button for the browser's: X numbers left, middle, right 1 to 3
-// and back and forward 8 and 9, which freeglut gives as 0 to 2, 7 and 8.
-int glutButtonOf(unsigned short browserButton)
-{
-    constexpr int glutButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 7, 8};
-    return browserButton < 5 ? glutButtons[browserButton] : browserButton + 4;
-}
-
-EM_BOOL onButton(int eventType, const EmscriptenMouseEvent *event, void *)
-{
-    if (mouseCallback)
-        mouseCallback(glutButtonOf(event->button),
-                      eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? GLUT_DOWN : GLUT_UP,
-                      static_cast<int>(event->targetX), static_cast<int>(event->targetY));
-    // No text selection, no autoscroll, and no going back or forward.
-    return EM_TRUE;
-}
-
-EM_BOOL onMove(int, const EmscriptenMouseEvent *event, void *)
-{
-    // The browser also sends a move where the pointer stood still (as the
-    // capture begins); X reports only where it went.
-    static long lastX = -1000000, lastY = -1000000;
-    if (event->targetX == lastX && event->targetY == lastY)
-        return EM_FALSE;
-    lastX = event->targetX;
-    lastY = event->targetY;
-    // X reports moves with no button held to the passive callback, which
-    // the viewer leaves unset.
-    if (motionCallback && (event->buttons & dragButtons) != 0)
-        motionCallback(static_cast<int>(event->targetX), static_cast<int>(event->targetY));
-    return EM_FALSE;
-}
 
 // A wheel notch, as X gives it: a press and a release of one button.
 void notch(int button, int x, int y)
@@ -83,8 +47,29 @@ void notches(int delta, int &carried, int positive, int x, int y)
 
 } // namespace
 
-// Called by the page for each wheel event on the canvas (page.js), which
-// it keeps from scrolling the page.
+// The page's input (page.js) calls these as X would deliver its events.
+
+// A press or a release of one of the browser's buttons, numbered as
+// MouseEvent.button numbers them.
+extern "C" EMSCRIPTEN_KEEPALIVE void onButton(int browserButton, int down, int x, int y)
+{
+    // X numbers left, middle, right 1 to 3 and back and forward 8 and 9,
+    // which freeglut gives as 0 to 2, 7 and 8.
+    constexpr int glutButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 7, 8};
+    if (mouseCallback && browserButton >= 0 && browserButton < 5)
+        mouseCallback(glutButtons[browserButton], down ? GLUT_DOWN : GLUT_UP, x, y);
+}
+
+// The pointer moved, with these of MouseEvent.buttons held.
+extern "C" EMSCRIPTEN_KEEPALIVE void onMotion(int x, int y, int held)
+{
+    // X reports moves with no button held to the passive callback, which
+    // the viewer leaves unset; the side buttons count as held, as X's do.
+    if (motionCallback && held != 0)
+        motionCallback(x, y);
+}
+
+// Each wheel event on the canvas, which the page keeps from scrolling.
 extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int deltaX, int deltaY, int x, int y)
 {
     static int carriedX = 0, carriedY = 0;
@@ -130,9 +115,6 @@ int glutCreateWindow(const char *title)
         std::fprintf(stderr, "freeglut (orvex): this browser gives the page no WebGL\n");
         emscripten_force_exit(1);
     }
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, onButton);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_FALSE, onButton);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_FALSE, onMove);
     listenToCanvas();
     return 1;
 }

@@ -6,9 +6,10 @@ extern "C" {
 // A WebGL context on the canvas, through Emscripten's GL emulation, so
 // that the fixed-function calls draw; 0 where the browser gives no WebGL.
 int createContext();
-// What the HTML5 API does not give: a drag that leaves the canvas goes on
-// to its release (pointer capture), the right button opens no menu, and
-// the wheel's notches as the browser counts them, which it sends to
-// onWheel (glut.cpp).
+// The canvas's input, which the HTML5 API gives only as mouse events: a
+// chord's later releases outside the window are lost that way. Pointer
+// events, captured so that a drag that leaves the canvas goes on to its
+// release, go to onButton and onMotion, and the wheel's notches as the
+// browser counts them to onWheel (glut.cpp). No button opens a menu.
 void listenToCanvas();
 }

@@ -12,19 +12,62 @@ mergeInto(LibraryManager.library, {
 
   listenToCanvas: function() {
     var canvas = Module['canvas'];
+    // Where the pointer is, in the canvas's pixels; beyond it during a drag.
+    function at(event) {
+      var box = canvas.getBoundingClientRect();
+      return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+    }
+
+    // Each button's press and release, told from the buttons held before
+    // and after the event: pointer events give the first press and the
+    // last release as pointerdown and pointerup, and the others as moves.
+    var bitOf = [1, 4, 2, 8, 16]; // event.button to event.buttons: left, middle, right, back, forward
+    var held = 0;
+    function buttons(event) {
+      var bit = bitOf[event.button];
+      if (bit === undefined || ((event.buttons & bit) !== 0) === ((held & bit) !== 0))
+        return;
+      held ^= bit;
+      var where = at(event);
+      _onButton(event.button, (held & bit) !== 0, where[0], where[1]);
+    }
+
+    // Moves as they come: where the browser has pointerrawupdate, it sends
+    // each move at once, in order with the buttons and the wheel, where
+    // pointermove waits for the next frame.
+    var lastX = null, lastY = null;
+    function moved(event) {
+      buttons(event);
+      var where = at(event);
+      // The browser also sends a move where the pointer stood still (as
+      // the capture begins); X reports only where it went.
+      if (where[0] === lastX && where[1] === lastY)
+        return;
+      lastX = where[0];
+      lastY = where[1];
+      _onMotion(where[0], where[1], held);
+    }
+
     canvas.addEventListener('pointerdown', function(event) {
+      // A drag that leaves the canvas goes on to its release.
       canvas.setPointerCapture(event.pointerId);
+      buttons(event);
     });
-    canvas.addEventListener('contextmenu', function(event) {
-      event.preventDefault();
+    canvas.addEventListener('pointerup', buttons);
+    canvas.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove',
+                            moved);
+    canvas.addEventListener('pointermove', buttons);
+    // No menu on the right button, no autoscroll or paste on the middle,
+    // no going back or forward on the side buttons, no text selected.
+    ['mousedown', 'mouseup', 'auxclick', 'contextmenu'].forEach(function(type) {
+      canvas.addEventListener(type, function(event) { event.preventDefault(); });
     });
     // wheelDelta, not deltaY: a notch is 120 in both browsers, where
     // deltaY's unit and size differ between them, and between the axes.
     canvas.addEventListener('wheel', function(event) {
       event.preventDefault();
-      var box = canvas.getBoundingClientRect();
-      _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0,
-               Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top));
+      var where = at(event);
+      _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0, where[0], where[1]);
     }, {passive: false});
   },
 });

@@ -323,12 +323,15 @@ Verdict compareFrame(const Capture &actual, const ExpectedFrame &expected, Expec
 }
 
 ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height,
-                         bool reversed)
+                         bool reversed, Colour beyond)
 {
     const ExpectedFrame drawn = expectedFrame(view, drawnWidth, drawnHeight, reversed);
     const std::uint8_t *background = drawn.image.at(0, 0);
     ExpectedFrame frame;
     frame.image = Image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame.image.set(x, y, beyond.r, beyond.g, beyond.b);
     frame.uncertain.assign(static_cast<size_t>(width) * height, 0);
     for (int y = 0; y < std::min(height, drawnHeight); ++y)
         for (int x = 0; x < std::min(width, drawnWidth); ++x) {

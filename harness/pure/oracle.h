@@ -42,9 +42,10 @@ ExpectedFrame expectedFrame(const View &view, int width, int height, bool revers
 
 // What a window resized to width x height shows when the program was not
 // told of the resize: the frame it drew at the old size, kept at the
-// window's top-left corner, and black where that frame does not reach.
+// window's top-left corner, and black (or `beyond`, as the screen shows
+// it) where that frame does not reach.
 ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height,
-                         bool reversed);
+                         bool reversed, Colour beyond = {0, 0, 0});
 
 // What a comparison expects to see, and so how much of the cube it needs.
 enum class Expect {

@@ -22,6 +22,9 @@ std::string outputOf(const Platform &platform, const std::vector<std::string> &l
 ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int width,
                                  int height, bool reversed)
 {
+    if (platform.keepsDrawingSize)
+        return staleFrame(view, windowWidth, windowHeight, width, height, reversed,
+                          platform.aroundTheDrawing);
     return platform.toldOfOutsideResize
                ? expectedFrame(view, width, height, reversed)
                : staleFrame(view, windowWidth, windowHeight, width, height, reversed);
@@ -31,7 +34,7 @@ std::vector<std::string> abortReports(const Platform &platform)
 {
     if (!platform.crashSignalEnds)
         return {"still running"};
-    if (platform.x11Options)
+    if (!platform.abortIsAnExitStatus)
         return {"killed by signal 6"};
     // Wine takes the signal for a crash of the Windows program, which ends
     // with a failing status: mostly 1, as an unhandled exception ends a

@@ -31,6 +31,9 @@ struct Platform {
     // status says nothing of the page's.
     bool commandLine = true;
     bool exitStatus = true;
+    // What the platform shows after the program's title in its window's
+    // (a browser's name after the page's).
+    const char *titleAfter = "";
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;
@@ -64,10 +67,20 @@ struct Platform {
     bool toldOfOutsideResize = true;
     // ...and whether SIGABRT, a crash, ends the program (else it stays).
     bool crashSignalEnds = true;
+    // SIGABRT reaches the program as a crash that the platform ends with
+    // a failing status (Wine: as an unhandled exception), not as the
+    // signal itself.
+    bool abortIsAnExitStatus = false;
+    // A resize of the window leaves the drawing area at its size (a page's
+    // canvas): the window shows the frame drawn at the start at its
+    // top-left, and beyond it what holds it, in this colour.
+    bool keepsDrawingSize = false;
+    Colour aroundTheDrawing = {0, 0, 0};
     // The system call the program's first thread sleeps in while it waits
     // for the next event: freeglut's loop waits in select (pselect6, by
     // glibc, emulated or not), Wine's message loop in a read of
-    // wineserver's reply.
+    // wineserver's reply. 0 where no one thread's wait tells: a browser's
+    // page runs in processes of the browser's own.
     long eventWaitCall = SYS_pselect6;
 };
 

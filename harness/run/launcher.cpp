@@ -18,7 +18,8 @@ bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bi
 const std::vector<Launcher> &launchers()
 {
     static const std::vector<Launcher> all = {
-        {.name = "native"}, wineLauncher(), chrootLauncher(), qemuLauncher(), chromiumLauncher(),
+        {.name = "native"}, wineLauncher(), chrootLauncher(), qemuLauncher(),
+        chromiumLauncher(), firefoxLauncher(),
     };
     return all;
 }

@@ -113,12 +113,17 @@ std::string Viewer::howItStands()
     return report.str();
 }
 
+std::string Viewer::windowTitle() const
+{
+    return std::string("Orvex") + launcher_.ways.titleAfter;
+}
+
 Window Viewer::findWindow(milliseconds timeout)
 {
     // A viewer that has ended shows no window any more: no use waiting.
     waitUntil(
         [&] {
-            return (window_ = findTitled(server_.display(), "Orvex")) != 0 ||
+            return (window_ = findTitled(server_.display(), windowTitle().c_str())) != 0 ||
                    !process_.wait(milliseconds(0)).timedOut;
         },
         timeout);

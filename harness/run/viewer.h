@@ -41,7 +41,9 @@ class Viewer {
     Viewer(const Server &server, ViewerOptions options = {});
     ~Viewer();
 
-    // The top-level window titled "Orvex"; 0 if none appeared in time.
+    // The window's title: "Orvex", as the platform shows it.
+    std::string windowTitle() const;
+    // The top-level window so titled; 0 if none appeared in time.
     Window findWindow(milliseconds timeout);
     Window findWindow() { return findWindow(startBound()); }
     // Waits until the window shows its first frame (its corner turns blue)
@@ -77,6 +79,9 @@ class Viewer {
     // Closes and waits; the usual end of a test.
     ExitStatus closeAndWait(milliseconds timeout = answerBound());
     pid_t pid() const { return process_.pid(); }
+    // Every process of the start still running: the viewer, and all that
+    // what runs it began (a browser's processes).
+    std::vector<pid_t> processes() const { return process_.group(); }
     bool running() const { return process_.running(); }
 
     std::string output() const; // standard output so far

@@ -40,8 +40,15 @@ TEST(Faults, ViewerEndsWithTheLibrarysMessageWhenTheServerDies)
     const std::string display = server.name();
 
     server.crash();
-    EXPECT_TRUE(endedWith(viewer, 1));
-    EXPECT_THAT(viewer.errors(), HasSubstr(display));
+    if (platform().exitStatus) {
+        EXPECT_TRUE(endedWith(viewer, 1));
+        EXPECT_THAT(viewer.errors(), HasSubstr(display));
+    } else {
+        // A page says nothing of it: the browser goes, and all it ran.
+        EXPECT_FALSE(viewer.wait().timedOut) << "the browser outlived its X server";
+        EXPECT_TRUE(waitUntil([&] { return viewer.processes().empty(); }, answerBound()))
+            << viewer.processes().size() << " of the browser's processes outlived it";
+    }
 }
 
 TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)

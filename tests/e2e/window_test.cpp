@@ -21,7 +21,7 @@ TEST(Window, IsTitledOrvexWith640By480DrawingArea)
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
 
-    EXPECT_EQ(title(server.display(), viewer.window()), "Orvex");
+    EXPECT_EQ(title(server.display(), viewer.window()), "Orvex" + std::string(platform().titleAfter));
     const Placement where = placement(server.display(), viewer.window());
     EXPECT_EQ(where.width, 640);
     EXPECT_EQ(where.height, 480);
@@ -131,7 +131,9 @@ std::string threads(pid_t pid)
 // Between events the viewer sleeps: no idle callback, no timer. Once it has
 // answered an event (the picture shows a notch, so the frames of its start
 // are over), it draws no frame and uses no processor time for a while. A
-// count of zero, which no load on the machine can make appear.
+// count of zero, which no load on the machine can make appear. Where the
+// viewer is a page, the browser's processes are the browser's, busy or
+// not: there the frames alone tell.
 TEST(Window, SleepsBetweenEvents)
 {
     Running run;
@@ -142,9 +144,12 @@ TEST(Window, SleepsBetweenEvents)
     ASSERT_TRUE(run.showsModel(testName()));
 
     // From when the kernel says the viewer waits for its next event.
-    ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(run.viewer.pid()); }, answerBound()))
-        << "the viewer never came to wait for an event; its threads (id, state, call):"
-        << threads(run.viewer.pid());
+    const bool waitSeen = platform().eventWaitCall != 0;
+    if (waitSeen) {
+        ASSERT_TRUE(waitUntil([&] { return waitsForAnEvent(run.viewer.pid()); }, answerBound()))
+            << "the viewer never came to wait for an event; its threads (id, state, call):"
+            << threads(run.viewer.pid());
+    }
     frames.mark();
     const auto before = processStat(run.viewer.pid());
     ASSERT_TRUE(before);
@@ -152,7 +157,9 @@ TEST(Window, SleepsBetweenEvents)
     const auto after = processStat(run.viewer.pid());
     ASSERT_TRUE(after);
     EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn with no event";
-    EXPECT_EQ(after->cpuTicks - before->cpuTicks, 0u) << "clock ticks used with no event";
+    if (waitSeen) {
+        EXPECT_EQ(after->cpuTicks - before->cpuTicks, 0u) << "clock ticks used with no event";
+    }
     EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 
@@ -331,6 +338,9 @@ struct BadStart {
     DisplayKind kind;
     std::vector<std::string> env;
     std::string message; // part of the complaint, natively
+    // What a page says instead, where it cannot end its browser; none
+    // where the page is never opened.
+    std::string pageMessage = "";
 };
 
 void PrintTo(const BadStart &start, std::ostream *out)
@@ -344,9 +354,29 @@ class BadStarts : public testing::TestWithParam<BadStart> {};
 
 TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
 {
+    if (!platform().exitStatus && GetParam().pageMessage.empty())
+        GTEST_SKIP() << "a browser that cannot start never opens the page: nothing of the viewer runs";
     Server server(GetParam().kind);
     Viewer viewer(server, {{}, GetParam().env});
-    if (platform().x11Options) {
+    if (!platform().exitStatus) {
+        // The page says why it draws nothing, and its window stays, empty,
+        // until it is closed.
+        ASSERT_TRUE(waitUntil(
+            [&] { return viewer.errors().find(GetParam().pageMessage) != std::string::npos; },
+            answerBound()))
+            << "the page's standard error: " << viewer.errors();
+        ASSERT_TRUE(viewer.findWindow());
+        const Capture shot = viewer.capture();
+        ASSERT_GT(shot.image.width, 0);
+        long blue = 0;
+        for (int y = 0; y < shot.image.height; ++y)
+            for (int x = 0; x < shot.image.width; ++x) {
+                const std::uint8_t *p = shot.image.at(x, y);
+                blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            }
+        EXPECT_EQ(blue, 0) << "pixels of the background's blue, drawn without WebGL";
+        EXPECT_FALSE(viewer.closeAndWait().timedOut);
+    } else if (platform().x11Options) {
         EXPECT_TRUE(endedWith(viewer, 1));
         EXPECT_THAT(viewer.errors(), testing::HasSubstr(GetParam().message));
     } else if (GetParam().kind != DisplayKind::NoGlx) {
@@ -386,5 +416,6 @@ INSTANTIATE_TEST_SUITE_P(
     Window, BadStarts,
     testing::Values(BadStart{"NoDisplay", DisplayKind::Xvfb, {"DISPLAY="}, "failed to open display ''"},
                     BadStart{"DisplayWithoutOpenGl", DisplayKind::NoGlx, {},
-                             "OpenGL GLX extension not supported by display"}),
+                             "OpenGL GLX extension not supported by display",
+                             "this browser gives the page no WebGL"}),
     [](const auto &info) { return info.param.name; });

@@ -41,15 +41,20 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
 Platform browserWays()
 {
     // A page reads no command line and has no exit status; a browser
-    // sends on the moves it has when it draws its next frame, merged; a
-    // wheel notch is one event, which the GLUT layer turns into both its
-    // calls; and a start takes seconds.
+    // merges moves that come back to back; a wheel notch is one event,
+    // which the GLUT layer turns into both its calls; a start takes
+    // seconds; the canvas keeps its size in a resized window, with the
+    // page's background beside it (web/orvex.html); and the page runs in
+    // processes of the browser's own.
     return {.coalescesMoves = true,
             .x11Options = false,
             .commandLine = false,
             .exitStatus = false,
             .notchIsOneMessage = true,
-            .slowStarts = true};
+            .slowStarts = true,
+            .keepsDrawingSize = true,
+            .aroundTheDrawing = {0x1d, 0x1f, 0x21},
+            .eventWaitCall = 0};
 }
 
 std::string glEmulationWarnings(const std::string &)

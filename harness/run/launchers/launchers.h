@@ -16,5 +16,6 @@ Launcher wineLauncher();   // wine.cpp
 Launcher chrootLauncher(); // chroot.cpp
 Launcher qemuLauncher();   // qemu.cpp
 Launcher chromiumLauncher(); // chromium.cpp
+Launcher firefoxLauncher();  // firefox.cpp
 
 } // namespace harness

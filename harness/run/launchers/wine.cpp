@@ -159,6 +159,7 @@ Launcher wineLauncher()
                      .slowStarts = true,
                      .crlf = true,
                      .drawnByConsole = true,
+                     .abortIsAnExitStatus = true,
                      .eventWaitCall = SYS_read},
             .adjust = wineFaults,
             .knownErrors = createDcWarning};

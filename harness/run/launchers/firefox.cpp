@@ -1,0 +1,107 @@
+// Firefox ESR, for the web build: the page in a window with no toolbars,
+// sized to the canvas.
+
+#include <fstream>
+#include <sstream>
+
+#include "browser.h"
+#include "launchers.h"
+
+namespace harness {
+
+namespace {
+
+// The profile's preferences: nothing Firefox would show or fetch on a first
+// start, no name looked up, the page's console on standard output, and the
+// profile's own style sheets read.
+constexpr const char *preferences = R"(
+user_pref("devtools.console.stdout.content", true);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.startup.page", 0);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.warnOnQuit", false);
+user_pref("browser.translations.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.policy.dataSubmissionPolicyBypassNotification", true);
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.normandy.enabled", false);
+user_pref("app.update.enabled", false);
+user_pref("app.update.auto", false);
+user_pref("extensions.update.enabled", false);
+user_pref("extensions.systemAddon.update.enabled", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("network.dns.native-is-localhost", true);
+user_pref("network.dns.forceResolve", "127.0.0.1");
+user_pref("services.settings.server", "http://127.0.0.1:9/");
+user_pref("toolkit.legacyUserProfileCustomizations.stylesheets", true);
+)";
+
+// No scroll bar over the page, whose status lines lie below the window.
+constexpr const char *contentStyle = ":root { scrollbar-width: none !important; }\n";
+
+Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
+{
+    Launch launch;
+    std::string address;
+    launch.beside.push_back(servePage(scratch, page, address));
+    const std::filesystem::path profile = scratch / "firefox-profile";
+    std::filesystem::create_directories(profile / "chrome");
+    std::ofstream(profile / "user.js") << preferences;
+    std::ofstream(profile / "chrome" / "userContent.css") << contentStyle;
+    // Where the window stands: Firefox takes its place from the profile.
+    std::ofstream(profile / "xulstore.json")
+        << R"({"chrome://browser/content/browser.xhtml":{"main-window":{"screenX":")"
+        << browserWindowX << R"(","screenY":")" << browserWindowY
+        << R"(","width":"640","height":"480","sizemode":"normal"}}})";
+    // Kiosk: no toolbars, the page all of the window.
+    launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
+                      "--no-remote", "--new-instance", "--kiosk", "--width", "640",
+                      "--height", "480"};
+    launch.env = {"MOZ_CRASHREPORTER_DISABLE=1"};
+    launch.program = address;
+    return launch;
+}
+
+// Firefox writes each console message of a page on standard output as
+//   console.log: "TEXT"   or   console.error: "TEXT"
+// the text quoted as JSON quotes it.
+Streams pageConsole(const std::string &, Streams written)
+{
+    Streams console;
+    std::istringstream log(written.out);
+    for (std::string line; std::getline(log, line);) {
+        std::string *into = line.rfind("console.log: \"", 0) == 0     ? &console.out
+                            : line.rfind("console.error: \"", 0) == 0 ? &console.errors
+                                                                       : nullptr;
+        if (!into || line.back() != '"')
+            continue;
+        const std::string quoted = line.substr(line.find('"') + 1, line.size() - line.find('"') - 2);
+        for (size_t i = 0; i < quoted.size(); ++i)
+            *into += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+        *into += "\n";
+    }
+    return console;
+}
+
+} // namespace
+
+Launcher firefoxLauncher()
+{
+    Platform ways = browserWays();
+    ways.titleAfter = " — Mozilla Firefox";
+    return {.name = "firefox",
+            .prepare = inFirefox,
+            .ways = ways,
+            .streams = pageConsole,
+            .knownErrors = glEmulationWarnings};
+}
+
+} // namespace harness
