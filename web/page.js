@@ -19,17 +19,22 @@ mergeInto(LibraryManager.library, {
     }
 
     // Each button's press and release, told from the buttons held before
-    // and after the event: pointer events give the first press and the
+    // and after each event: pointer events give the first press and the
     // last release as pointerdown and pointerup, and the others as moves.
-    var bitOf = [1, 4, 2, 8, 16]; // event.button to event.buttons: left, middle, right, back, forward
+    // Both browsers lose the last release of a chord that ends outside the
+    // window (docs/web-faults.md); the next event's buttons tell it, and
+    // it is given then, so that no button stays held.
+    var buttonOf = [[1, 0], [4, 1], [2, 2], [8, 3], [16, 4]]; // event.buttons' bit, event.button
     var held = 0;
     function buttons(event) {
-      var bit = bitOf[event.button];
-      if (bit === undefined || ((event.buttons & bit) !== 0) === ((held & bit) !== 0))
-        return;
-      held ^= bit;
       var where = at(event);
-      _onButton(event.button, (held & bit) !== 0, where[0], where[1]);
+      buttonOf.forEach(function(pair) {
+        var bit = pair[0];
+        if (((event.buttons & bit) !== 0) === ((held & bit) !== 0))
+          return;
+        held ^= bit;
+        _onButton(pair[1], (held & bit) !== 0, where[0], where[1]);
+      });
     }
 
     // Moves as they come: where the browser has pointerrawupdate, it sends

@@ -7,6 +7,8 @@
 // table entry, in a file of its own (launchers/), chosen by ORVEX_LAUNCHER;
 // what differs in the viewer's behaviour through it is said once, there.
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -41,6 +43,9 @@ struct Launcher {
     // `scratch`, the run's own folder.
     Launch (*prepare)(const std::filesystem::path &scratch, const std::string &binary) =
         [](const auto &, const auto &) { return Launch{}; };
+    // Puts the program's window where the start wants it, once it shows,
+    // where the program cannot be told (a browser's window).
+    void (*place)(Display *display, Window window) = [](auto *, auto) {};
     // Ends whatever the launcher left running for this start, once the viewer is gone.
     void (*finish)(const std::filesystem::path &scratch) = [](const auto &) {};
 

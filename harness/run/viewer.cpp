@@ -121,12 +121,15 @@ std::string Viewer::windowTitle() const
 Window Viewer::findWindow(milliseconds timeout)
 {
     // A viewer that has ended shows no window any more: no use waiting.
+    const bool placed = window_ != 0;
     waitUntil(
         [&] {
             return (window_ = findTitled(server_.display(), windowTitle().c_str())) != 0 ||
                    !process_.wait(milliseconds(0)).timedOut;
         },
         timeout);
+    if (window_ && !placed)
+        launcher_.place(server_.display(), window_);
     return window_;
 }
 

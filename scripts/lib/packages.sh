@@ -12,6 +12,8 @@ declare -A purpose_packages=(
             lintian appstream git
             openbox fontconfig weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
+    # The web build, and serving it on this machine.
+    [web]="emscripten python3"
     # The benchmark.
     [bench]="libbenchmark-dev"
     # A release, and checking one (which needs no git).

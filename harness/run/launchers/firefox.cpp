@@ -6,6 +6,8 @@
 
 #include "browser.h"
 #include "launchers.h"
+#include "process.h"
+#include "x_windows.h"
 
 namespace harness {
 
@@ -56,11 +58,6 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
     std::filesystem::create_directories(profile / "chrome");
     std::ofstream(profile / "user.js") << preferences;
     std::ofstream(profile / "chrome" / "userContent.css") << contentStyle;
-    // Where the window stands: Firefox takes its place from the profile.
-    std::ofstream(profile / "xulstore.json")
-        << R"({"chrome://browser/content/browser.xhtml":{"main-window":{"screenX":")"
-        << browserWindowX << R"(","screenY":")" << browserWindowY
-        << R"(","width":"640","height":"480","sizemode":"normal"}}})";
     // Kiosk: no toolbars, the page all of the window.
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
                       "--no-remote", "--new-instance", "--kiosk", "--width", "640",
@@ -68,6 +65,20 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1"};
     launch.program = address;
     return launch;
+}
+
+// Firefox opens its window at the screen's corner whatever it is asked:
+// it is moved there once it shows, as a window manager would place it.
+void placeWindow(Display *display, Window window)
+{
+    XMoveWindow(display, window, browserWindowX, browserWindowY);
+    XSync(display, False);
+    waitUntil(
+        [&] {
+            const Placement where = placement(display, window);
+            return where.x == browserWindowX && where.y == browserWindowY;
+        },
+        answerBound());
 }
 
 // Firefox writes each console message of a page on standard output as
@@ -99,6 +110,7 @@ Launcher firefoxLauncher()
     ways.titleAfter = " — Mozilla Firefox";
     return {.name = "firefox",
             .prepare = inFirefox,
+            .place = placeWindow,
             .ways = ways,
             .streams = pageConsole,
             .knownErrors = glEmulationWarnings};
