@@ -34,6 +34,9 @@ struct Platform {
     // What the platform shows after the program's title in its window's
     // (a browser's name after the page's).
     const char *titleAfter = "";
+    // It draws on a display whose X server has no GLX (Firefox draws
+    // through EGL), where a program that needs GLX cannot start.
+    bool drawsWithoutGlx = false;
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;

@@ -226,7 +226,9 @@ TEST(Window, ResizedWindowShowsThePictureStretchedToItsShape)
     ASSERT_TRUE(viewer.waitFirstFrame());
 
     const bool told = platform().toldOfOutsideResize;
-    for (auto [width, height] : {std::pair{300, 400}, {800, 240}}) {
+    // Narrower and taller, then wider and lower; no narrower than 500, as
+    // Firefox's window gets.
+    for (auto [width, height] : {std::pair{520, 400}, {800, 240}}) {
         XResizeWindow(server.display(), viewer.window(), width, height);
         XSync(server.display(), False);
         const std::string label =
@@ -358,7 +360,11 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         GTEST_SKIP() << "a browser that cannot start never opens the page: nothing of the viewer runs";
     Server server(GetParam().kind);
     Viewer viewer(server, {{}, GetParam().env});
-    if (!platform().exitStatus) {
+    if (GetParam().kind == DisplayKind::NoGlx && platform().drawsWithoutGlx) {
+        // Not a bad start there: the viewer draws as anywhere else.
+        ASSERT_TRUE(viewer.waitFirstFrame());
+        EXPECT_TRUE(closesCleanly(viewer));
+    } else if (!platform().exitStatus) {
         // The page says why it draws nothing, and its window stays, empty,
         // until it is closed.
         ASSERT_TRUE(waitUntil(

@@ -108,6 +108,7 @@ Launcher firefoxLauncher()
 {
     Platform ways = browserWays();
     ways.titleAfter = " — Mozilla Firefox";
+    ways.drawsWithoutGlx = true;
     return {.name = "firefox",
             .prepare = inFirefox,
             .place = placeWindow,
