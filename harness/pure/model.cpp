@@ -19,6 +19,19 @@ bool Model::button(int glutButton, bool pressed, int x, int y)
 {
     if (!heard(platform, glutButton))
         return false;
+    const int held = left + middle + right;
+    const bool ownButton = glutButton == glutLeft || glutButton == glutMiddle || glutButton == glutRight;
+    if (ownButton && pressed && held > 0)
+        chord = true;
+    if (ownButton && !pressed && held == 1) {
+        const bool outside = x < 0 || y < 0 || x >= windowWidth || y >= windowHeight;
+        const bool lost = platform.losesLastChordReleaseOutside && chord && outside;
+        chord = false;
+        if (lost) {
+            lostRelease = glutButton;
+            return false;
+        }
+    }
     if (glutButton == glutLeft)
         left = pressed;
     if (glutButton == glutMiddle)
@@ -43,6 +56,16 @@ void Model::zoom(bool in)
     }
     for (int i = 0; i < 3; ++i)
         view.eye[i] = next[i];
+}
+
+bool Model::hover(int x, int y)
+{
+    const bool inside = x >= 0 && y >= 0 && x < windowWidth && y < windowHeight;
+    if (lostRelease < 0 || !inside)
+        return false;
+    const int button = lostRelease;
+    lostRelease = -1;
+    return Model::button(button, false, x, y);
 }
 
 bool Model::drag(int x, int y)

@@ -42,8 +42,15 @@ struct Model {
     bool button(int glutButton, bool pressed, int x, int y);
     // A movement with any button held.
     bool drag(int x, int y);
+    // A movement with none held, which the viewer hears only where the
+    // platform gives a release it lost then (losesLastChordReleaseOutside).
+    bool hover(int x, int y);
 
   private:
+    // Buttons held together since the last time none was, and the release
+    // the platform lost, if any, in GLUT's numbering.
+    bool chord = false;
+    int lostRelease = -1;
     void writeLine(int x, int y);
     void zoom(bool in);
 };

@@ -74,6 +74,12 @@ struct Platform {
     // a failing status (Wine: as an unhandled exception), not as the
     // signal itself.
     bool abortIsAnExitStatus = false;
+    // Known wrong, below the viewer, in both browsers (docs/web-faults.md):
+    // the last release of buttons held together, made outside the window,
+    // reaches no listener. The page's GLUT gives it with the next event
+    // over the window, at that event's position, so that no button stays
+    // held; the traces expect that, so that they notice the day it is fixed.
+    bool losesLastChordReleaseOutside = false;
     // A resize of the window leaves the drawing area at its size (a page's
     // canvas): the window shows the frame drawn at the start at its
     // top-left, and beyond it what holds it, in this colour.

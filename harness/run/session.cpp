@@ -28,8 +28,8 @@ void Session::moveTo(int x, int y)
     x_ = x, y_ = y;
     sending();
     pointer_.moveTo(x, y);
-    if (!held_.empty() && model.drag(x, y))
-        seen(true);
+    if (!held_.empty() ? model.drag(x, y) : model.hover(x, y))
+        seen(!held_.empty());
 }
 
 namespace {
@@ -63,9 +63,10 @@ void Session::release(unsigned xButton)
 {
     sending();
     pointer_.release(xButton);
+    // Released, whether the viewer hears of it or not.
+    held_.erase(xButton);
     if (!model.button(glutNumber(xButton), false, x_, y_))
         return;
-    held_.erase(xButton);
     seen(redraws(xButton));
 }
 
