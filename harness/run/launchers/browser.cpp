@@ -58,14 +58,21 @@ Platform browserWays()
             .eventWaitCall = 0};
 }
 
-std::string glEmulationWarnings(const std::string &)
+std::string glEmulationWarnings(const std::string &page)
 {
-    return "WARNING: using emscripten GL emulation. This is a collection of limited workarounds, "
-           "do not expect it to work.\n"
-           "WARNING: using emscripten GL emulation unsafe opts. If weirdness happens, try -s "
-           "GL_UNSAFE_OPTS=0\n"
-           "WARNING: using emscripten GL immediate mode emulation. This is very limited in what it "
-           "supports\n";
+    // Each is a string in the page's script, written in the order they
+    // stand there; their words differ between Emscripten's versions.
+    std::filesystem::path script = page;
+    script.replace_extension(".js");
+    const std::string text = readFile(script);
+    const std::string start = "WARNING: using emscripten GL";
+    std::string warnings;
+    for (auto at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const auto end = text.find_first_of("\"'`", at);
+        if (end != std::string::npos)
+            warnings += text.substr(at, end - at) + "\n";
+    }
+    return warnings;
 }
 
 ConsoleLines consoleLinesOf(const std::string &page)
@@ -80,9 +87,6 @@ ConsoleLines consoleLinesOf(const std::string &page)
         else if (line.find("console.error(") != std::string::npos)
             lines.errors = number;
     }
-    if (!lines.out || !lines.errors)
-        throw std::runtime_error(page + " has no console.log or no console.error call to write "
-                                       "standard output and error with");
     return lines;
 }
 

@@ -19,7 +19,8 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
 
 // The page writes standard output with console.log and standard error with
 // console.error, one call each in its own text: the lines of the page that
-// make them, so that a console message can be told by where it was made.
+// make them, so that a console message can be told by where it was made;
+// 0 for a call the page does not make.
 struct ConsoleLines {
     int out = 0, errors = 0;
 };
@@ -29,7 +30,7 @@ ConsoleLines consoleLinesOf(const std::string &page);
 Platform browserWays();
 
 // What Emscripten's GL emulation writes on the page's standard error at
-// every start.
+// every start, as the page's script (beside it, named as it is) holds it.
 std::string glEmulationWarnings(const std::string &page);
 
 // Where the page's window stands, since the browser takes no -geometry:
