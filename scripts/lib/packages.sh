@@ -42,6 +42,9 @@ declare -A purpose_packages=(
     # The Windows build: the cross compiler, freeglut's Debian source, and
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
+    # The web build: Emscripten (Debian's, whose system libraries come
+    # prebuilt with it); zip for the release's archive.
+    [web]="emscripten zip"
 )
 
 ensure_packages() {

@@ -1,13 +1,13 @@
-# Sourced where a release's files are built or checked: the Debian packages
-# and the Windows zip, built from the source here, and the .buildinfo that
-# records the environment they were built in, written, read and compared
-# with the machine's.
+# Sourced where a release's files are built or checked: the Debian packages,
+# the Windows zip and the web zip, built from the source here, and the
+# .buildinfo that records the environment they were built in, written, read
+# and compared with the machine's.
 
 source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
 
 # The packages a release is built with, as ensure_packages purposes.
-release_purposes=(viewer release windows package-arm64)
+release_purposes=(viewer release windows web package-arm64)
 
 # build_deb PRESET: builds the Debian package a package preset makes
 # (package, or package-arm64 for arm64) from the source here, with the time
@@ -23,6 +23,23 @@ build_deb() {
     local debs=("$PWD/build/$preset"/*.deb)
     [ -f "${debs[0]}" ] || { echo "the $preset build made no package" >&2; return 1; }
     echo "${debs[0]}"
+}
+
+# store_zip ZIP FOLDER FILE...: stores the FILEs of FOLDER in ZIP, in the
+# order given, each with the time SOURCE_DATE_EPOCH gives and the mode it
+# has, so that the same files give the same bytes.
+store_zip() {
+    local zip="$1" folder="$2" file
+    shift 2
+    for file in "$@"; do
+        [ -f "$folder/$file" ] || { echo "no $file to store in $(basename "$zip")" >&2; return 1; }
+        touch -d "@$SOURCE_DATE_EPOCH" "$folder/$file"
+    done
+    rm -f "$zip"
+    # zip, not cmake -E tar --format=zip, whose entries keep each file's other
+    # times whatever --mtime says (tried: touching a file changes the zip).
+    # -X: no owner or extra time fields; times stored as UTC.
+    (cd "$folder" && TZ=UTC zip -X -q -9 "$zip" "$@")
 }
 
 # build_windows_zip ZIP: builds orvex.exe from the source here with the
@@ -43,14 +60,29 @@ build_windows_zip() {
     for file in "${files[@]}"; do
         [ -f "$staging/$file" ] || { echo "the Windows build installed no $file" >&2; return 1; }
         chmod 644 "$staging/$file"
-        touch -d "@$SOURCE_DATE_EPOCH" "$staging/$file"
     done
     chmod 755 "$staging/orvex.exe"
-    rm -f "$zip"
-    # zip, not cmake -E tar --format=zip, whose entries keep each file's other
-    # times whatever --mtime says (tried: touching a file changes the zip).
-    # -X: no owner or extra time fields; times stored as UTC.
-    (cd "$staging" && TZ=UTC zip -X -q -9 "$zip" "${files[@]}")
+    store_zip "$zip" "$staging" "${files[@]}"
+}
+
+# build_web_zip ZIP: builds the page and the program it loads (orvex.html
+# and orvex.js, the WebAssembly inside it) from the source here with the
+# web preset, and stores them in ZIP as store_zip does, readable by all,
+# so that the same source gives the same bytes.
+build_web_zip() {
+    local zip="$1" staging="$PWD/build/web-zip" files=(orvex.html orvex.js) file
+    : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"
+    mkdir -p build
+    echo "Building the viewer for the web with Emscripten..."
+    (cmake --preset web && cmake --build --preset web -j"$(nproc)") >build/web.log 2>&1 ||
+        { tail -30 build/web.log >&2; echo "the web build failed; the log is build/web.log" >&2; return 1; }
+    rm -rf "$staging"
+    mkdir -p "$staging"
+    for file in "${files[@]}"; do
+        [ -f "build/web/$file" ] || { echo "the web build made no $file" >&2; return 1; }
+        install -m 644 "build/web/$file" "$staging/$file"
+    done
+    store_zip "$zip" "$staging" "${files[@]}"
 }
 
 # write_buildinfo FILE VERSION: records the environment a release is built
@@ -111,8 +143,9 @@ match_buildinfo() {
 }
 
 # build_release FOLDER: from the source here, with SOURCE_DATE_EPOCH set,
-# builds the release's files (the amd64 and arm64 packages and the Windows
-# zip) into FOLDER, and records the environment in FOLDER/orvex-VERSION.buildinfo.
+# builds the release's files (the amd64 and arm64 packages, the Windows zip
+# and the web zip) into FOLDER, and records the environment in
+# FOLDER/orvex-VERSION.buildinfo.
 build_release() {
     local folder="$1" version deb preset
     version="$(sed -nE 's/^project\(orvex VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"
@@ -124,5 +157,6 @@ build_release() {
         cp "$deb" "$folder/"
     done
     build_windows_zip "$folder/orvex-$version-windows-x86_64.zip" || return 1
+    build_web_zip "$folder/orvex-$version-web.zip" || return 1
     write_buildinfo "$folder/orvex-$version.buildinfo" "$version"
 }
