@@ -2,8 +2,9 @@
 # Makes a release of the source as it stands, on this machine as it is
 # (--here; a root of another release is what scripts/release does by
 # default, shown by hand for each release), and checks it as a downloader
-# would: scripts/verify-release passes on it as made, fails once one byte of
-# a package (amd64 or arm64) or of the Windows zip changes, and fails when a
+# would: scripts/verify-release passes on it as made, having rebuilt and
+# compared both zips (the Windows one and the web one), fails once one byte
+# of a package (amd64 or arm64) or of either zip changes, and fails when a
 # package and its checksum are both replaced by another's, naming the file
 # each time.
 # Usage: release.sh SOURCE
@@ -33,8 +34,9 @@ tar -xzOf "$work"/dist/orvex-*.tar.gz --wildcards '*/SOURCE_DATE_EPOCH' | grep -
 
 release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 grep -q "^Debian-Release: $release " "$work"/dist/orvex-*.buildinfo &&
-    grep -qx " g++ (= $(dpkg-query -W -f='${Version}' g++))," "$work"/dist/orvex-*.buildinfo ||
-    { cat "$work"/dist/orvex-*.buildinfo; echo "the release does not record Debian $release and its compiler" >&2; exit 1; }
+    grep -qx " g++ (= $(dpkg-query -W -f='${Version}' g++))," "$work"/dist/orvex-*.buildinfo &&
+    grep -qx " emscripten (= $(dpkg-query -W -f='${Version}' emscripten))," "$work"/dist/orvex-*.buildinfo ||
+    { cat "$work"/dist/orvex-*.buildinfo; echo "the release does not record Debian $release and its compilers" >&2; exit 1; }
 
 verify() {
     "$work/source/scripts/verify-release" --here "$1" >"$work/verify.log" 2>&1
@@ -66,10 +68,25 @@ zip="$(basename "$(echo "$work"/dist/*-windows-x86_64.zip)")"
 unzip -Z1 "$work/dist/$zip" | tr '\n' ' ' | grep -qx 'orvex.exe README.txt LICENSE FREEGLUT-COPYING.txt ' ||
     { unzip -Z1 "$work/dist/$zip"; echo "the zip does not hold its four files in order" >&2; exit 1; }
 
-# One byte of the zip changed.
-cp -r "$work/dist" "$work/altered-zip"
-alter "$work/altered-zip/$zip"
-expect_refused "a zip with one byte changed" "$work/altered-zip" "$zip"
+web="$(basename "$(echo "$work"/dist/*-web.zip)")"
+[ -f "$work/dist/$web" ] || { echo "the release holds no web zip" >&2; exit 1; }
+unzip -Z1 "$work/dist/$web" | tr '\n' ' ' | grep -qx 'orvex.html orvex.js ' ||
+    { unzip -Z1 "$work/dist/$web"; echo "the web zip does not hold its two files in order" >&2; exit 1; }
+grep -q "^[0-9a-f]\{64\}  $web\$" "$work/dist/SHA256SUMS" ||
+    { cat "$work/dist/SHA256SUMS"; echo "SHA256SUMS does not list $web" >&2; exit 1; }
+# Both zips were rebuilt and compared by the verification above.
+for archive in "$zip" "$web"; do
+    grep -q "^$archive built from .* is the published file" "$work/verify.log" ||
+        { cat "$work/verify.log"; echo "verify-release did not rebuild and compare $archive" >&2; exit 1; }
+done
+
+# One byte of each zip changed.
+for archive in "$zip" "$web"; do
+    rm -rf "$work/altered-zip"
+    cp -r "$work/dist" "$work/altered-zip"
+    alter "$work/altered-zip/$archive"
+    expect_refused "a zip with one byte changed" "$work/altered-zip" "$archive"
+done
 
 # One byte of a package changed.
 for package in "$deb" "$arm64"; do
@@ -85,4 +102,4 @@ for package in "$deb" "$arm64"; do
     grep -q "differs from the published one" "$work/verify.log" ||
         { cat "$work/verify.log"; echo "the rebuild of $package was not compared" >&2; exit 1; }
 done
-echo "verify-release passes the release and refuses the five altered ones."
+echo "verify-release passes the release and refuses the six altered ones."
