@@ -12,8 +12,6 @@ declare -A purpose_packages=(
             lintian appstream git
             openbox fontconfig weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
-    # The web build, and serving it on this machine.
-    [web]="emscripten python3"
     # The benchmark.
     [bench]="libbenchmark-dev"
     # A release, and checking one (which needs no git).
@@ -43,8 +41,9 @@ declare -A purpose_packages=(
     # Wine to run the result; zip for the release's archive.
     [windows]="g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg-dev wine wine64 zip"
     # The web build: Emscripten (Debian's, whose system libraries come
-    # prebuilt with it); zip for the release's archive.
-    [web]="emscripten zip"
+    # prebuilt with it); python3 to serve the page on this machine
+    # (scripts/run --web); zip for the release's archive.
+    [web]="emscripten python3 zip"
 )
 
 ensure_packages() {
