@@ -352,6 +352,19 @@ void PrintTo(const BadStart &start, std::ostream *out)
 
 class BadStarts : public testing::TestWithParam<BadStart> {};
 
+// How many of the picture's pixels show the background's blue: none, where
+// nothing could draw.
+long bluePixels(const Capture &shot)
+{
+    long blue = 0;
+    for (int y = 0; y < shot.image.height; ++y)
+        for (int x = 0; x < shot.image.width; ++x) {
+            const std::uint8_t *p = shot.image.at(x, y);
+            blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+        }
+    return blue;
+}
+
 } // namespace
 
 TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
@@ -374,13 +387,7 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         ASSERT_TRUE(viewer.findWindow());
         const Capture shot = viewer.capture();
         ASSERT_GT(shot.image.width, 0);
-        long blue = 0;
-        for (int y = 0; y < shot.image.height; ++y)
-            for (int x = 0; x < shot.image.width; ++x) {
-                const std::uint8_t *p = shot.image.at(x, y);
-                blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
-            }
-        EXPECT_EQ(blue, 0) << "pixels of the background's blue, drawn without WebGL";
+        EXPECT_EQ(bluePixels(shot), 0) << "pixels of the background's blue, drawn without WebGL";
         EXPECT_FALSE(viewer.closeAndWait().timedOut);
     } else if (platform().x11Options) {
         EXPECT_TRUE(endedWith(viewer, 1));
@@ -407,13 +414,7 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         EXPECT_TRUE(viewer.running());
         const Capture shot = viewer.capture();
         ASSERT_GT(shot.image.width, 0);
-        long blue = 0;
-        for (int y = 0; y < shot.image.height; ++y)
-            for (int x = 0; x < shot.image.width; ++x) {
-                const std::uint8_t *p = shot.image.at(x, y);
-                blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
-            }
-        EXPECT_EQ(blue, 0) << "pixels of the background's blue, drawn without OpenGL";
+        EXPECT_EQ(bluePixels(shot), 0) << "pixels of the background's blue, drawn without OpenGL";
         EXPECT_TRUE(closesCleanly(viewer));
     }
 }
