@@ -68,7 +68,8 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
 }
 
 // Firefox opens its window at the screen's corner whatever it is asked:
-// it is moved there once it shows, as a window manager would place it.
+// once it shows, it is moved to where a page's window stands
+// (browserWindowX, browserWindowY), as a window manager would place it.
 void placeWindow(Display *display, Window window)
 {
     XMoveWindow(display, window, browserWindowX, browserWindowY);
