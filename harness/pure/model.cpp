@@ -15,34 +15,79 @@ void Model::writeLine(int x, int y)
     lines.emplace_back(line);
 }
 
+namespace {
+
+bool inside(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < windowWidth && y < windowHeight;
+}
+
+bool isOwnButton(int glutButton)
+{
+    return glutButton == glutLeft || glutButton == glutMiddle || glutButton == glutRight;
+}
+
+} // namespace
+
+bool &Model::heldByViewer(int glutButton)
+{
+    return glutButton == glutLeft ? left : glutButton == glutMiddle ? middle : right;
+}
+
+bool Model::delivered(int x, int y) const
+{
+    return inside(x, y) || !(platform.losesOutsideAfterFirstRelease && releasedInGesture);
+}
+
+bool Model::catchUp(int x, int y)
+{
+    bool wrote = false;
+    for (const int glutButton : {glutLeft, glutMiddle, glutRight})
+        if (heldByViewer(glutButton) != held[glutButton]) {
+            heldByViewer(glutButton) = held[glutButton];
+            lastX = x, lastY = y;
+            writeLine(x, y);
+            wrote = true;
+        }
+    return wrote;
+}
+
+void Model::endGestureIfDone()
+{
+    if (!held[glutLeft] && !held[glutMiddle] && !held[glutRight])
+        releasedInGesture = false;
+}
+
 bool Model::button(int glutButton, bool pressed, int x, int y)
 {
     if (!heard(platform, glutButton))
         return false;
-    const int held = left + middle + right;
-    const bool ownButton = glutButton == glutLeft || glutButton == glutMiddle || glutButton == glutRight;
-    if (ownButton && pressed && held > 0)
-        chord = true;
-    if (ownButton && !pressed && held == 1) {
-        const bool outside = x < 0 || y < 0 || x >= windowWidth || y >= windowHeight;
-        const bool lost = platform.losesLastChordReleaseOutside && chord && outside;
-        chord = false;
-        if (lost) {
-            lostRelease = glutButton;
-            return false;
-        }
+    if (isOwnButton(glutButton)) {
+        const bool reaches = delivered(x, y);
+        held[glutButton] = pressed;
+        if (!pressed)
+            releasedInGesture = true;
+        // What the page gets says which buttons are held: any change it
+        // missed is given with this one, in the buttons' order.
+        const bool wrote = reaches && catchUp(x, y);
+        endGestureIfDone();
+        return wrote;
     }
-    if (glutButton == glutLeft)
-        left = pressed;
-    if (glutButton == glutMiddle)
-        middle = pressed;
-    if (glutButton == glutRight)
-        right = pressed;
+    // A wheel's notch outside the window is lost, always: the browser gives
+    // it to what is under the pointer, which is not the page. It has no
+    // state to catch up.
+    if (platform.losesOutsideAfterFirstRelease && !inside(x, y))
+        return false;
     if (glutButton == glutWheelAway || glutButton == glutWheelToward)
         zoom(glutButton == glutWheelAway);
     lastX = x, lastY = y;
     writeLine(x, y);
     return true;
+}
+
+bool Model::hover(int x, int y)
+{
+    return delivered(x, y) && catchUp(x, y);
 }
 
 // Each component of the eye takes one step, unless any would overflow.
@@ -58,20 +103,11 @@ void Model::zoom(bool in)
         view.eye[i] = next[i];
 }
 
-bool Model::hover(int x, int y)
-{
-    const bool inside = x >= 0 && y >= 0 && x < windowWidth && y < windowHeight;
-    if (lostRelease < 0 || !inside)
-        return false;
-    const int button = lostRelease;
-    lostRelease = -1;
-    return Model::button(button, false, x, y);
-}
-
 bool Model::drag(int x, int y)
 {
-    if (platform.losesHeldButtons)
+    if (platform.losesHeldButtons || !delivered(x, y))
         return false;
+    catchUp(x, y);
     const int dx = lastX - x, dy = lastY - y;
     lastX = x, lastY = y;
     if (left && !middle && !right) {

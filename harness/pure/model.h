@@ -43,14 +43,21 @@ struct Model {
     // A movement with any button held.
     bool drag(int x, int y);
     // A movement with none held, which the viewer hears only where the
-    // platform gives a release it lost then (losesLastChordReleaseOutside).
+    // platform gives then what it lost (losesOutsideAfterFirstRelease).
     bool hover(int x, int y);
 
   private:
-    // Buttons held together since the last time none was, and the release
-    // the platform lost, if any, in GLUT's numbering.
-    bool chord = false;
-    int lostRelease = -1;
+    // The buttons as they are, in GLUT's numbering, where the viewer's own
+    // (left, middle, right) may lag behind them; whether a button was
+    // released since the last time none was held.
+    bool held[3] = {false, false, false};
+    bool releasedInGesture = false;
+    bool &heldByViewer(int glutButton);
+    // Whether the platform gives the page an event made here.
+    bool delivered(int x, int y) const;
+    // The viewer's buttons brought to how they are, a line each; whether any was.
+    bool catchUp(int x, int y);
+    void endGestureIfDone();
     void writeLine(int x, int y);
     void zoom(bool in);
 };

@@ -52,7 +52,7 @@ Platform browserWays()
             .exitStatus = false,
             .notchIsOneMessage = true,
             .slowStarts = true,
-            .losesLastChordReleaseOutside = true,
+            .losesOutsideAfterFirstRelease = true,
             .keepsDrawingSize = true,
             .aroundTheDrawing = {0x1d, 0x1f, 0x21},
             .eventWaitCall = 0};
