@@ -35,6 +35,10 @@ mergeInto(LibraryManager.library, {
         held ^= bit;
         _onButton(pair[1], (held & bit) !== 0, where[0], where[1]);
       });
+      // Nothing scrolls the page during a drag: Chromium scrolls it under a
+      // notch outside the window, which no listener is given, and the
+      // canvas would move under the pointer.
+      document.documentElement.style.overflow = held !== 0 ? 'hidden' : '';
     }
 
     // Moves as they come: where the browser has pointerrawupdate, it sends
@@ -69,10 +73,14 @@ mergeInto(LibraryManager.library, {
     });
     // wheelDelta, not deltaY: a notch is 120 in both browsers, where
     // deltaY's unit and size differ between them, and between the axes.
-    canvas.addEventListener('wheel', function(event) {
+    // Over the canvas, and anywhere during a drag: a drag's notch outside
+    // the window goes to the page, not the canvas, and would scroll it.
+    window.addEventListener('wheel', function(event) {
+      if (event.target !== canvas && held === 0)
+        return;
       event.preventDefault();
       var where = at(event);
       _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0, where[0], where[1]);
-    }, {passive: false});
+    }, {passive: false, capture: true});
   },
 });
