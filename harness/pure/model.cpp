@@ -65,18 +65,20 @@ bool Model::button(int glutButton, bool pressed, int x, int y)
     if (isOwnButton(glutButton)) {
         const bool reaches = delivered(x, y);
         held[glutButton] = pressed;
+        // A press the page gets gives it the pointer again (an X grab, or
+        // the browser's capture) until the next release.
         if (!pressed)
             releasedInGesture = true;
+        else if (reaches)
+            releasedInGesture = false;
         // What the page gets says which buttons are held: any change it
         // missed is given with this one, in the buttons' order.
         const bool wrote = reaches && catchUp(x, y);
         endGestureIfDone();
         return wrote;
     }
-    // A wheel's notch outside the window is lost, always: the browser gives
-    // it to what is under the pointer, which is not the page. It has no
-    // state to catch up.
-    if (platform.losesOutsideAfterFirstRelease && !inside(x, y))
+    // A wheel's notch has no state for the page to catch up.
+    if (!inside(x, y) && (platform.losesWheelOutside || !delivered(x, y)))
         return false;
     if (glutButton == glutWheelAway || glutButton == glutWheelToward)
         zoom(glutButton == glutWheelAway);

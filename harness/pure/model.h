@@ -45,6 +45,9 @@ struct Model {
     // A movement with none held, which the viewer hears only where the
     // platform gives then what it lost (losesOutsideAfterFirstRelease).
     bool hover(int x, int y);
+    // Whether every button event made outside the window reaches the
+    // viewer where it runs (not in a browser, losesOutsideAfterFirstRelease).
+    bool hearsButtonsOutside() const { return !platform.losesOutsideAfterFirstRelease; }
 
   private:
     // The buttons as they are, in GLUT's numbering, where the viewer's own

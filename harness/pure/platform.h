@@ -75,15 +75,16 @@ struct Platform {
     // signal itself.
     bool abortIsAnExitStatus = false;
     // Known wrong, below the viewer, in both browsers (docs/web-faults.md):
-    // once the first button of a gesture (from a press with none held to
-    // the last release) is released, no press, release or move made outside
-    // the window reaches the page until the gesture ends; and no wheel
-    // notch made outside the window ever does. The page's GLUT
-    // gives what was lost with the next event the page gets, at that
-    // event's position, each button in turn (left, middle, right), so that
-    // no button stays held; the traces expect that, so that they notice the
-    // day it is fixed.
+    // once a button is released with another still held, no press, release,
+    // move or wheel notch made outside the window reaches the page until a
+    // press over the window or the gesture's end. The page's GLUT gives what
+    // was lost with the next event the page gets, at that event's position,
+    // each button in turn (left, middle, right), so that no button stays
+    // held; the traces expect that, so that they notice the day it is fixed.
     bool losesOutsideAfterFirstRelease = false;
+    // Known wrong, below the viewer, in Chromium: a wheel notch made outside
+    // the window never reaches the page, whatever buttons are held.
+    bool losesWheelOutside = false;
     // A resize of the window leaves the drawing area at its size (a page's
     // canvas): the window shows the frame drawn at the start at its
     // top-left, and beyond it what holds it, in this colour.

@@ -100,6 +100,36 @@ INSTANTIATE_TEST_SUITE_P(Drag, Drags,
                                                      s.moveTo(1000, -120);
                                                      s.release(xLeft);
                                                      s.release(xRight);
+                                                 }},
+                                         // Buttons pressed and released outside once
+                                         // one of the gesture's buttons is up, and
+                                         // back in with one still held.
+                                         Gesture{"ChordChangedOutside",
+                                                 [](Session &s) {
+                                                     s.moveTo(400, 300);
+                                                     s.press(xLeft);
+                                                     s.press(xMiddle);
+                                                     s.press(xRight);
+                                                     s.moveTo(-60, 200);
+                                                     s.release(xMiddle);
+                                                     s.moveTo(-80, 230);
+                                                     s.press(xMiddle);
+                                                     s.release(xLeft);
+                                                     s.moveTo(300, 220);
+                                                     s.moveTo(700, 220);
+                                                     s.release(xMiddle);
+                                                     s.moveTo(600, 300);
+                                                     s.release(xRight);
+                                                 }},
+                                         Gesture{"WheelOutsideDuringADrag",
+                                                 [](Session &s) {
+                                                     s.moveTo(100, 100);
+                                                     s.press(xLeft);
+                                                     s.moveTo(-40, -30);
+                                                     s.notch(xWheelAway);
+                                                     s.moveTo(120, 90);
+                                                     s.notch(xWheelToward);
+                                                     s.release(xLeft);
                                                  }}),
                          [](const auto &info) { return info.param.name; });
 
@@ -135,14 +165,19 @@ struct Reach {
 
 // One random gesture step; the pointer stays on the screen, and with no
 // button held it stays in the window so that the next press lands there.
+// Where the platform loses button events made outside the window, buttons
+// and the wheel are used over it only: what it loses there, the Drags
+// tests pin down case by case, and a random mix of them would only
+// repeat those cases less readably.
 void randomStep(Session &s, std::mt19937 &random, const Reach &reach)
 {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     const int choice = pick(0, 99);
-    if (!s.anyHeld() && (s.x() < 0 || s.y() < 0 || s.x() >= 640 || s.y() >= 480)) {
-        s.moveTo(pick(0, 639), pick(0, 479));
+    const bool outside = s.x() < 0 || s.y() < 0 || s.x() >= windowWidth || s.y() >= windowHeight;
+    if (outside && (!s.anyHeld() || (choice < 20 && !s.model.hearsButtonsOutside()))) {
+        s.moveTo(pick(0, windowWidth - 1), pick(0, windowHeight - 1));
     } else if (choice < 12) {
         const unsigned button = static_cast<unsigned>(pick(xLeft, xRight));
         s.held(button) ? s.release(button) : s.press(button);
@@ -151,7 +186,7 @@ void randomStep(Session &s, std::mt19937 &random, const Reach &reach)
                 : pick(0, 1)    ? xWheelAway
                                 : xWheelToward);
     } else if (!s.anyHeld()) {
-        s.moveTo(pick(0, 639), pick(0, 479));
+        s.moveTo(pick(0, windowWidth - 1), pick(0, windowHeight - 1));
     } else if (choice < 35) {
         s.moveTo(pick(reach.left, reach.right), pick(reach.top, reach.bottom));
     } else {

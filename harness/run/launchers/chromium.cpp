@@ -82,9 +82,11 @@ Streams pageConsole(const std::string &page, Streams written)
 
 Launcher chromiumLauncher()
 {
+    Platform ways = browserWays();
+    ways.losesWheelOutside = true;
     return {.name = "chromium",
             .prepare = inChromium,
-            .ways = browserWays(),
+            .ways = ways,
             .streams = pageConsole,
             .knownErrors = glEmulationWarnings};
 }
