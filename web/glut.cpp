@@ -85,6 +85,7 @@ EM_BOOL drawFrame(double, void *)
     frameAsked = false;
     if (displayCallback)
         displayCallback();
+    frameDrawn();
     return EM_FALSE;
 }
 

@@ -12,4 +12,8 @@ int createContext();
 // release, go to onButton and onMotion, and the wheel's notches as the
 // browser counts them to onWheel (glut.cpp). No button opens a menu.
 void listenToCanvas();
+// Says on the console that a frame was drawn, where the page's address
+// asks for that (orvex.html?frames): a browser may repaint its window by
+// itself, so that the window's damage does not tell the page's frames.
+void frameDrawn();
 }

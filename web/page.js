@@ -83,4 +83,9 @@ mergeInto(LibraryManager.library, {
       _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0, where[0], where[1]);
     }, {passive: false, capture: true});
   },
+
+  frameDrawn: function() {
+    if (/[?&]frames(&|$)/.test(location.search))
+      console.debug('frame drawn');
+  },
 });

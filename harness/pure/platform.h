@@ -82,6 +82,11 @@ struct Platform {
     // each button in turn (left, middle, right), so that no button stays
     // held; the traces expect that, so that they notice the day it is fixed.
     bool losesOutsideAfterFirstRelease = false;
+    // The window is repainted by more than the viewer's frames, so that its
+    // damage does not tell them (Firefox, for a second or so after it
+    // starts, and after the page's text changes): the viewer's frames are
+    // the ones the page says it drew (Streams::frames).
+    bool repaintsByItself = false;
     // Known wrong, below the viewer, in Chromium: a wheel notch made outside
     // the window never reaches the page, whatever buttons are held.
     bool losesWheelOutside = false;

@@ -33,6 +33,9 @@ struct Launch {
 // What the program wrote on standard output and standard error.
 struct Streams {
     std::string out, errors;
+    // Where a page says on its console when it draws (frameReports): the
+    // frames it drew, and those drawn after the last line of `out`.
+    int frames = 0, framesAfterOut = 0;
 };
 
 // Each field's default is the native start's; a launcher's entry names

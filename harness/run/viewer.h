@@ -94,6 +94,10 @@ class Viewer {
     bool waitForLines(size_t count, milliseconds timeout = answerBound()) const;
     // Waits until the last line written is this one.
     bool waitForLastLine(const std::string &line, milliseconds timeout = answerBound()) const;
+    // The frames the page says it drew, and those since its last line
+    // (Platform::repaintsByItself).
+    int framesTold() const { return streams().frames; }
+    int framesToldSinceLastLine() const { return streams().framesAfterOut; }
 
   private:
     // For a start that failed: how the viewer ended, or what it is still

@@ -142,6 +142,13 @@ TEST(Window, SleepsBetweenEvents)
     run.session.moveTo(320, 240);
     run.session.notch(xWheelAway);
     ASSERT_TRUE(run.showsModel(testName()));
+    // Where the window's damage does not tell the viewer's frames, the
+    // page's word does, once it has told of the notch's frame.
+    const bool pageTells = platform().repaintsByItself;
+    if (pageTells) {
+        ASSERT_TRUE(waitUntil([&] { return run.viewer.framesToldSinceLastLine() > 0; }, answerBound()))
+            << "the page never said it drew the notch's frame";
+    }
 
     // From when the kernel says the viewer waits for its next event.
     const bool waitSeen = platform().eventWaitCall != 0;
@@ -151,12 +158,14 @@ TEST(Window, SleepsBetweenEvents)
             << threads(run.viewer.pid());
     }
     frames.mark();
+    const int told = run.viewer.framesTold();
     const auto before = processStat(run.viewer.pid());
     ASSERT_TRUE(before);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const auto after = processStat(run.viewer.pid());
     ASSERT_TRUE(after);
-    EXPECT_EQ(frames.sinceMark(), 0) << "frames drawn with no event";
+    EXPECT_EQ(pageTells ? run.viewer.framesTold() - told : frames.sinceMark(), 0)
+        << "frames drawn with no event";
     if (waitSeen) {
         EXPECT_EQ(after->cpuTicks - before->cpuTicks, 0u) << "clock ticks used with no event";
     }

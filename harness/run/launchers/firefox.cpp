@@ -63,7 +63,9 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
                       "--no-remote", "--new-instance", "--kiosk", "--width", "640",
                       "--height", "480"};
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1"};
-    launch.program = address;
+    // The page says when it draws: the window's damage does not tell
+    // (repaintsByItself).
+    launch.program = address + "?frames";
     return launch;
 }
 
@@ -90,6 +92,10 @@ Streams pageConsole(const std::string &, Streams written)
     Streams console;
     std::istringstream log(written.out);
     for (std::string line; std::getline(log, line);) {
+        if (line == "console.debug: \"frame drawn\"") {
+            ++console.frames, ++console.framesAfterOut;
+            continue;
+        }
         std::string *into = line.rfind("console.log: \"", 0) == 0     ? &console.out
                             : line.rfind("console.error: \"", 0) == 0 ? &console.errors
                                                                        : nullptr;
@@ -99,6 +105,8 @@ Streams pageConsole(const std::string &, Streams written)
         for (size_t i = 0; i < quoted.size(); ++i)
             *into += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
         *into += "\n";
+        if (into == &console.out)
+            console.framesAfterOut = 0;
     }
     return console;
 }
@@ -110,6 +118,7 @@ Launcher firefoxLauncher()
     Platform ways = browserWays();
     ways.titleAfter = " — Mozilla Firefox";
     ways.drawsWithoutGlx = true;
+    ways.repaintsByItself = true;
     return {.name = "firefox",
             .prepare = inFirefox,
             .place = placeWindow,
