@@ -87,6 +87,10 @@ struct Platform {
     // starts, and after the page's text changes): the viewer's frames are
     // the ones the page says it drew (Streams::frames).
     bool repaintsByItself = false;
+    // Known wrong, below the viewer, in Chromium: wheel notches sent back to
+    // back reach the page as fewer events, each the sum of those it merged,
+    // so that notches away and toward cancel.
+    bool mergesNotches = false;
     // Known wrong, below the viewer, in Chromium: a wheel notch made outside
     // the window never reaches the page, whatever buttons are held.
     bool losesWheelOutside = false;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -112,6 +113,22 @@ TEST(Faults, FloodOfMotionsBetweenNotchesLosesNoLine)
         s.notch(s.model.view.eye[2] < View{}.eye[2] ? xWheelToward : xWheelAway);
     }
     s.release(xLeft);
+    if (platform().mergesNotches) {
+        // Known wrong, below the viewer (docs/web-faults.md): the notches
+        // come as fewer wheel events, each the sum of those it merged, so
+        // that a notch away and one toward cancel. Lines are lost; the day
+        // none is, the platform has stopped merging them.
+        s.sync();
+        const std::string released = s.model.lines.back();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto lines = run.viewer.outputLines();
+            return std::find(lines.begin(), lines.end(), released) != lines.end();
+        })) << "the release was never reported";
+        EXPECT_LT(run.viewer.outputLines().size(), s.model.lines.size())
+            << "no notch was merged: the platform no longer merges them (mergesNotches)";
+        EXPECT_TRUE(closesCleanly(run.viewer));
+        return;
+    }
     EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(run.closesWithTheModelsTrace());
 }

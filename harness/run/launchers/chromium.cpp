@@ -84,6 +84,7 @@ Launcher chromiumLauncher()
 {
     Platform ways = browserWays();
     ways.losesWheelOutside = true;
+    ways.mergesNotches = true;
     return {.name = "chromium",
             .prepare = inChromium,
             .ways = ways,
