@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "frame_wait.h"
@@ -65,6 +66,13 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
                      terminal_ ? terminal_->programSide() : -1);
     if (terminal_)
         terminal_->closeProgramSide();
+    // Should the test process die, its janitor ends the start's processes
+    // before it removes this folder: a browser's would write in it again
+    // as they end, and leave it.
+    std::ofstream(dir_.path() / "at-death.sh", std::ios::app)
+        << "kill -KILL -- -" << process_.pid() << " 2>/dev/null\n"
+        << "for wait in $(seq 100); do kill -0 -- -" << process_.pid()
+        << " 2>/dev/null || break; sleep 0.1; done\n";
 }
 
 Viewer::~Viewer()

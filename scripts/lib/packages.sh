@@ -44,6 +44,8 @@ declare -A purpose_packages=(
     # prebuilt with it); python3 to serve the page on this machine
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
+    # The browsers the web page's tests open it in.
+    [browsers]="chromium firefox-esr"
 )
 
 ensure_packages() {

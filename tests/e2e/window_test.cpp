@@ -219,10 +219,13 @@ TEST(Window, OutputToAFileIsTheStatusLinesEndedAsThePlatformEndsThem)
     ASSERT_TRUE(viewer.waitFirstFrame());
     Session session(server, viewer.window());
     session.moveTo(320, 240);
-    session.notch(xWheelAway);
-    session.notch(xWheelAway);
-    // Fully buffered, nothing shows until the end: the zoom says the events were handled.
-    EXPECT_TRUE(showsView(viewer, session.model.view, testName()));
+    // Fully buffered, nothing shows until the end: the zoom says each
+    // notch was handled, before the next goes (Firefox at times gives two
+    // sent back to back as one).
+    for (int notch = 0; notch < 2; ++notch) {
+        session.notch(xWheelAway);
+        ASSERT_TRUE(showsView(viewer, session.model.view, testName()));
+    }
 
     ASSERT_TRUE(closesCleanly(viewer));
     EXPECT_EQ(viewer.output(), outputOf(platform(), session.model.lines));

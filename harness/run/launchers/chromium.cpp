@@ -47,6 +47,9 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page)
     if (geteuid() == 0)
         launch.command.push_back("--no-sandbox");
     launch.program = "--app=" + address;
+    // The folder of its lock and socket, which it leaves behind, in the
+    // start's own.
+    launch.env = {"TMPDIR=" + scratch.string()};
     return launch;
 }
 

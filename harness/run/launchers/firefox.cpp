@@ -62,7 +62,7 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
                       "--no-remote", "--new-instance", "--kiosk", "--width", "640",
                       "--height", "480"};
-    launch.env = {"MOZ_CRASHREPORTER_DISABLE=1"};
+    launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string()};
     // The page says when it draws: the window's damage does not tell
     // (repaintsByItself).
     launch.program = address + "?frames";
