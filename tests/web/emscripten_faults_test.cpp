@@ -1,0 +1,281 @@
+// The faults found in Emscripten beneath the web build (docs/web-faults.md),
+// each in its smallest case, a page of its own (probes/), opened in the
+// browser as the viewer's page is. Each check expects the wrong result as
+// it is and says why, so that it fails the day Emscripten fixes the fault:
+// then the work-around in web/ can go, and the check with it.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+// One probe's page in the browser, its output line by line.
+class Probe {
+  public:
+    explicit Probe(const std::string &name)
+        : viewer(server, {.binary = std::string(ORVEX_WEB_PROBES) + "/" + name + ".html",
+                          .lineBuffered = true})
+    {
+    }
+
+    // The first line the page printed that starts with `start`; "" if
+    // none. The first call waits for it, a later one reads what is there.
+    std::string line(const std::string &start) const
+    {
+        std::string found;
+        waitUntil(
+            [&] {
+                for (const std::string &line : viewer.outputLines())
+                    if (line.rfind(start, 0) == 0) {
+                        found = line;
+                        return true;
+                    }
+                return false;
+            },
+            waited_ ? milliseconds(0) : viewer.startBound());
+        waited_ = true;
+        return found;
+    }
+
+    // The Emscripten the probe was built with, as its first line names it.
+    std::string emscripten() const { return line("emscripten "); }
+
+    // Everything printed so far, for a report.
+    std::string printed() const
+    {
+        std::string all;
+        for (const std::string &line : viewer.outputLines())
+            all += "  " + line + "\n";
+        const std::string errors = viewer.errors();
+        return errors.empty() ? all : all + "and on standard error:\n" + errors;
+    }
+
+    Server server;
+    Viewer viewer;
+
+  private:
+    mutable bool waited_ = false;
+};
+
+// What follows `start` in a line, read as numbers.
+std::vector<double> numbersAfter(const std::string &line, const std::string &start)
+{
+    std::istringstream text(line.substr(start.size()));
+    std::vector<double> numbers;
+    for (double number; text >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+// "N of M": how many of the canvas's M pixels a quad covered, as the
+// probe prints it after `start`; none of none where it printed no such line.
+struct Coverage {
+    int covered = 0, total = 0;
+};
+Coverage coverage(const std::string &line, const std::string &start)
+{
+    Coverage c;
+    if (line.rfind(start, 0) != 0 ||
+        std::sscanf(line.c_str() + start.size(), "%d of %d", &c.covered, &c.total) != 2)
+        return {};
+    return c;
+}
+
+// The probe's input page, shown and ready for XTest's pointer.
+class GlutInput : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(probe.viewer.waitFirstFrame());
+        ASSERT_FALSE(probe.emscripten().empty()) << probe.printed();
+        pointer.emplace(probe.server.display(), probe.viewer.window());
+    }
+
+    // Sends what `send` sends and returns the first line printed after it
+    // that starts with `start`; "" if none came.
+    std::string after(const std::function<void()> &send, const std::string &start)
+    {
+        const size_t before = probe.viewer.outputLines().size();
+        send();
+        pointer->sync();
+        std::string found;
+        waitUntil(
+            [&] {
+                const std::vector<std::string> lines = probe.viewer.outputLines();
+                for (size_t i = before; i < lines.size(); ++i)
+                    if (lines[i].rfind(start, 0) == 0) {
+                        found = lines[i];
+                        return true;
+                    }
+                return false;
+            },
+            answerBound());
+        return found;
+    }
+
+    static std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+    Probe probe{"glut_input"};
+    std::optional<Pointer> pointer;
+};
+
+} // namespace
+
+TEST(EmscriptenGl, GluLookAtLeavesTheMatrixAsItWas)
+{
+    // GLU multiplies the current matrix by the camera's; Emscripten's
+    // library_glemu.js calls its gl-matrix's mat4.lookAt with the output
+    // matrix first, where that gl-matrix takes it last, and so writes the
+    // result into a scratch array and changes nothing.
+    Probe probe("look_at");
+    const std::string after = probe.line("after:"), before = probe.line("before:");
+    const std::vector<double> was = numbersAfter(before, "before:"),
+                              is = numbersAfter(after, "after:");
+    ASSERT_EQ(was.size(), 16u) << probe.printed();
+    EXPECT_EQ(is, was)
+        << probe.emscripten() << " now changes the matrix in gluLookAt:\n"
+        << probe.printed()
+        << "If it is the matrix before times the camera's, as GLU's, web/look_at.cpp can go, "
+           "and this check with it (docs/web-faults.md).";
+}
+
+TEST(EmscriptenGl, ANormalGivenOnceScramblesTheQuad)
+{
+    // The emulation stores each attribute call in the vertex stream and
+    // takes the stream's layout from the first vertex: the corners that
+    // come without a normal are read shifted, and the quad that covers the
+    // canvas no longer does. With the normal at every corner it does.
+    Probe probe("normal_once");
+    const std::string every = probe.line("normal with every corner:"),
+                      once = probe.line("normal once:");
+    ASSERT_FALSE(once.empty() || every.empty()) << probe.printed();
+    const Coverage right = coverage(every, "normal with every corner:");
+    ASSERT_TRUE(right.total > 0 && right.covered == right.total)
+        << "the quad drawn with a normal at every corner, as web/cube.cpp draws, does not "
+           "cover the canvas:\n"
+        << probe.printed();
+    const Coverage scrambled = coverage(once, "normal once:");
+    EXPECT_LT(scrambled.covered, scrambled.total)
+        << probe.emscripten() << " now draws a quad whose normal is given once:\n"
+        << probe.printed()
+        << "web/cube.cpp need no longer give the normal with every corner; drop that, and "
+           "this check (docs/web-faults.md).";
+}
+
+TEST_F(GlutInput, MotionCallbackGetsThePreviousPosition)
+{
+    // library_glut.js keeps the position before the event and calls the
+    // motion callback with it, not with where the pointer went: freeglut
+    // on X gives where it went.
+    const int fromX = 100, fromY = 100, toX = 200, toY = 150;
+    pointer->moveTo(fromX, fromY);
+    ASSERT_NE(after([&] { pointer->press(xLeft); }, "button 0 down"), "") << probe.printed();
+    const std::string moved = after([&] { pointer->moveTo(toX, toY); }, "motion to ");
+    pointer->release(xLeft);
+    EXPECT_EQ(moved, "motion to " + at(fromX, fromY))
+        << probe.emscripten() << "'s GLUT now gives the motion callback "
+        << (moved == "motion to " + at(toX, toY) ? "where the pointer went, as X does"
+                                                  : "another position")
+        << ":\n"
+        << probe.printed()
+        << "With nothing else of docs/web-faults.md's input faults left, the web layer's "
+           "own GLUT (web/glut.cpp, web/page.js) may give way to Emscripten's; drop this check.";
+}
+
+TEST_F(GlutInput, WheelNotchIsAPressWithNoRelease)
+{
+    // library_glut.js calls the mouse callback once a wheel event, with
+    // GLUT_DOWN: freeglut on X gives each notch as a press and a release.
+    // A click sent after the notch bounds the wait for its release.
+    const int x = 320, y = 240;
+    pointer->moveTo(x, y);
+    const size_t before = probe.viewer.outputLines().size();
+    const std::string press = after(
+        [&] {
+            pointer->press(xWheelAway);
+            pointer->release(xWheelAway);
+        },
+        "button ");
+    ASSERT_THAT(press, testing::MatchesRegex("button [34] down at .*")) << probe.printed();
+    ASSERT_NE(after(
+                  [&] {
+                      pointer->press(xLeft);
+                      pointer->release(xLeft);
+                  },
+                  "button 0 up"),
+              "")
+        << probe.printed();
+    const std::vector<std::string> lines = probe.viewer.outputLines();
+    const std::vector<std::string> notch(lines.begin() + static_cast<long>(before),
+                                         lines.end() - 2);
+    EXPECT_EQ(notch, std::vector<std::string>{press})
+        << probe.emscripten() << "'s GLUT now gives a wheel notch otherwise:\n"
+        << probe.printed()
+        << "If a press and a release, the web layer's own GLUT (web/glut.cpp) no longer "
+           "stands in for that; drop this check (docs/web-faults.md).";
+}
+
+TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
+{
+    // X's button 4, the wheel turned away from the user, is GLUT's button
+    // 3 in freeglut. library_glut.js listens to both browsers' legacy
+    // wheel events and flips their sign, which is right for Firefox's
+    // DOMMouseScroll (detail, positive toward the user) and wrong for
+    // Chromium's mousewheel (wheelDelta, positive away from the user).
+    struct Case {
+        const char *browser;
+        int glutButton;
+    };
+    constexpr Case cases[] = {{"chromium", 4}, {"firefox", 3}};
+    const int x = 320, y = 240;
+    pointer->moveTo(x, y);
+    const std::string press = after(
+        [&] {
+            pointer->press(xWheelAway);
+            pointer->release(xWheelAway);
+        },
+        "button ");
+    for (const Case &c : cases)
+        if (launcher().name == std::string(c.browser)) {
+            EXPECT_EQ(press, "button " + std::to_string(c.glutButton) + " down at " + at(x, y))
+                << probe.emscripten() << "'s GLUT now turns " << c.browser
+                << "'s wheel otherwise:\n"
+                << probe.printed()
+                << "If button 3 in both browsers, as freeglut's on X, the web layer's own "
+                   "GLUT (web/glut.cpp) no longer stands in for that; drop this check "
+                   "(docs/web-faults.md).";
+        }
+}
+
+TEST_F(GlutInput, RightButtonOpensTheBrowsersMenu)
+{
+    // library_glut.js prevents the default of the button's mousedown and
+    // mouseup, not of the contextmenu event that follows, which opens the
+    // browser's menu over the page. The probe's listener on the window,
+    // the last to see the event, says whether any listener kept it shut.
+    const int x = 320, y = 240;
+    pointer->moveTo(x, y);
+    const std::string menu = after(
+        [&] {
+            pointer->press(xRight);
+            pointer->release(xRight);
+        },
+        "menu ");
+    EXPECT_EQ(menu, "menu opens")
+        << probe.emscripten() << "'s GLUT now keeps the browser's menu shut:\n"
+        << probe.printed()
+        << "The web layer (web/page.js) no longer stands in for that; drop this check "
+           "(docs/web-faults.md).";
+}
