@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "version.h"
+
 namespace {
 
 void display()
@@ -33,8 +35,7 @@ int main(int argc, char **argv)
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     glutInitWindowSize(640, 480);
     glutCreateWindow("Orvex");
-    std::printf("emscripten %d.%d.%d\n", __EMSCRIPTEN_major__, __EMSCRIPTEN_minor__,
-                __EMSCRIPTEN_tiny__);
+    printEmscriptenVersion();
     glClearColor(0, 0, 1, 1);
     glutDisplayFunc(display);
     glutMouseFunc(mouse);

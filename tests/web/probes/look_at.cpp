@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "version.h"
+
 namespace {
 
 void print(const char *when)
@@ -24,8 +26,7 @@ int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
     glutCreateWindow("Orvex");
-    std::printf("emscripten %d.%d.%d\n", __EMSCRIPTEN_major__, __EMSCRIPTEN_minor__,
-                __EMSCRIPTEN_tiny__);
+    printEmscriptenVersion();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(1, 2, 3);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "version.h"
+
 namespace {
 
 constexpr int width = 64, height = 48;
@@ -38,8 +40,7 @@ int main(int argc, char **argv)
     glutInit(&argc, argv);
     glutInitWindowSize(width, height);
     glutCreateWindow("Orvex");
-    std::printf("emscripten %d.%d.%d\n", __EMSCRIPTEN_major__, __EMSCRIPTEN_minor__,
-                __EMSCRIPTEN_tiny__);
+    printEmscriptenVersion();
     glClearColor(0, 0, 1, 1);
     glColor3f(1, 1, 1);
     covered("normal once", false);
