@@ -29,7 +29,7 @@ void glutSolidCube(GLdouble size)
             // The normal with every corner, though GL keeps it from one to
             // the next: Emscripten's immediate mode takes it as part of
             // each vertex, and misreads the vertices that come without it
-            // (docs/emscripten-faults.md).
+            // (docs/web-faults.md).
             glNormal3fv(face.normal);
             GLfloat at[3];
             for (int i = 0; i < 3; ++i)

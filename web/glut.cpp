@@ -1,7 +1,7 @@
 // The GLUT calls the viewer makes, for a page in a web browser, over
 // Emscripten's HTML5 API and the page's own pointer events (page.js),
 // which that API does not have. Emscripten's own GLUT gives this viewer's
-// input otherwise than X does (docs/emscripten-faults.md); here each event
+// input otherwise than X does (docs/web-faults.md); here each event
 // reaches the callbacks as freeglut on X would deliver it.
 
 #include <GL/glut.h>

@@ -1,7 +1,7 @@
 // gluLookAt, as GLU defines it: the current matrix times a camera at `eye`
-// looking at `centre`. Emscripten 3.1.6's leaves the matrix as it was
-// (docs/emscripten-faults.md), and any version's replaces it rather than
-// multiplying.
+// looking at `centre`. Emscripten's leaves the matrix as it was
+// (docs/web-faults.md), and, did it work as meant, would replace it rather
+// than multiply it.
 
 #include <GL/glu.h>
 

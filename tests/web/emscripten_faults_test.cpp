@@ -4,17 +4,17 @@
 // it is and says why, so that it fails the day Emscripten fixes the fault:
 // then the work-around in web/ can go, and the check with it.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "checks.h"
 #include "harness.h"
 
 using namespace harness;
@@ -126,6 +126,11 @@ class GlutInput : public testing::Test {
     }
 
     static std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    // The line the probe prints for a press of this GLUT button.
+    static std::string pressed(GlutButton button)
+    {
+        return "button " + std::to_string(button) + " down";
+    }
 
     Probe probe{"glut_input"};
     std::optional<Pointer> pointer;
@@ -181,7 +186,7 @@ TEST_F(GlutInput, MotionCallbackGetsThePreviousPosition)
     // on X gives where it went.
     const int fromX = 100, fromY = 100, toX = 200, toY = 150;
     pointer->moveTo(fromX, fromY);
-    ASSERT_NE(after([&] { pointer->press(xLeft); }, "button 0 down"), "") << probe.printed();
+    ASSERT_NE(after([&] { pointer->press(xLeft); }, pressed(glutLeft)), "") << probe.printed();
     const std::string moved = after([&] { pointer->moveTo(toX, toY); }, "motion to ");
     pointer->release(xLeft);
     EXPECT_EQ(moved, "motion to " + at(fromX, fromY))
@@ -198,7 +203,8 @@ TEST_F(GlutInput, WheelNotchIsAPressWithNoRelease)
 {
     // library_glut.js calls the mouse callback once a wheel event, with
     // GLUT_DOWN: freeglut on X gives each notch as a press and a release.
-    // A click sent after the notch bounds the wait for its release.
+    // A click sent after the notch bounds the wait for its release: the
+    // lines before the click's are the notch's.
     const int x = 320, y = 240;
     pointer->moveTo(x, y);
     const size_t before = probe.viewer.outputLines().size();
@@ -208,18 +214,20 @@ TEST_F(GlutInput, WheelNotchIsAPressWithNoRelease)
             pointer->release(xWheelAway);
         },
         "button ");
-    ASSERT_THAT(press, testing::MatchesRegex("button [34] down at .*")) << probe.printed();
-    ASSERT_NE(after(
-                  [&] {
-                      pointer->press(xLeft);
-                      pointer->release(xLeft);
-                  },
-                  "button 0 up"),
-              "")
+    ASSERT_TRUE(press.rfind(pressed(glutWheelAway), 0) == 0 ||
+                press.rfind(pressed(glutWheelToward), 0) == 0)
         << probe.printed();
+    // The click's press is the first line after the notch's.
+    const std::string click = after(
+        [&] {
+            pointer->press(xLeft);
+            pointer->release(xLeft);
+        },
+        pressed(glutLeft));
+    ASSERT_NE(click, "") << probe.printed();
     const std::vector<std::string> lines = probe.viewer.outputLines();
-    const std::vector<std::string> notch(lines.begin() + static_cast<long>(before),
-                                         lines.end() - 2);
+    const auto end = std::find(lines.begin() + static_cast<long>(before), lines.end(), click);
+    const std::vector<std::string> notch(lines.begin() + static_cast<long>(before), end);
     EXPECT_EQ(notch, std::vector<std::string>{press})
         << probe.emscripten() << "'s GLUT now gives a wheel notch otherwise:\n"
         << probe.printed()
@@ -229,16 +237,16 @@ TEST_F(GlutInput, WheelNotchIsAPressWithNoRelease)
 
 TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
 {
-    // X's button 4, the wheel turned away from the user, is GLUT's button
-    // 3 in freeglut. library_glut.js listens to both browsers' legacy
+    // X's button 4, the wheel turned away from the user, is GLUT's
+    // glutWheelAway in freeglut. library_glut.js listens to both browsers' legacy
     // wheel events and flips their sign, which is right for Firefox's
     // DOMMouseScroll (detail, positive toward the user) and wrong for
     // Chromium's mousewheel (wheelDelta, positive away from the user).
     struct Case {
         const char *browser;
-        int glutButton;
+        GlutButton given;
     };
-    constexpr Case cases[] = {{"chromium", 4}, {"firefox", 3}};
+    constexpr Case cases[] = {{"chromium", glutWheelToward}, {"firefox", glutWheelAway}};
     const int x = 320, y = 240;
     pointer->moveTo(x, y);
     const std::string press = after(
@@ -247,16 +255,16 @@ TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
             pointer->release(xWheelAway);
         },
         "button ");
-    for (const Case &c : cases)
-        if (launcher().name == std::string(c.browser)) {
-            EXPECT_EQ(press, "button " + std::to_string(c.glutButton) + " down at " + at(x, y))
-                << probe.emscripten() << "'s GLUT now turns " << c.browser
-                << "'s wheel otherwise:\n"
-                << probe.printed()
-                << "If button 3 in both browsers, as freeglut's on X, the web layer's own "
-                   "GLUT (web/glut.cpp) no longer stands in for that; drop this check "
-                   "(docs/web-faults.md).";
-        }
+    const auto c = std::find_if(std::begin(cases), std::end(cases), [](const Case &c) {
+        return launcher().name == std::string(c.browser);
+    });
+    ASSERT_NE(c, std::end(cases)) << "no browser named " << launcher().name;
+    EXPECT_EQ(press, pressed(c->given) + " at " + at(x, y))
+        << probe.emscripten() << "'s GLUT now turns " << c->browser << "'s wheel otherwise:\n"
+        << probe.printed()
+        << "If the wheel turned away gives GLUT's button " << glutWheelAway
+        << " in both browsers, as freeglut does on X, the web layer's own GLUT (web/glut.cpp) "
+           "no longer stands in for that; drop this check (docs/web-faults.md).";
 }
 
 TEST_F(GlutInput, RightButtonOpensTheBrowsersMenu)
