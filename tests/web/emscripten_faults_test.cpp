@@ -2,14 +2,16 @@
 // each in its smallest case, a page of its own (probes/), opened in the
 // browser as the viewer's page is. Each check expects the wrong result as
 // it is and says why, so that it fails the day Emscripten fixes the fault:
-// then the work-around in web/ can go, and the check with it.
+// then the work-around in web/ can go, and the check with it. The
+// Emscriptens of Debian 12 and 13 have each fault alike, so no expectation
+// depends on the version; a failing check names the one the probe printed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +22,17 @@
 using namespace harness;
 
 namespace {
+
+// The first of `lines`, from the `from`th on, that starts with `start`; ""
+// if none does.
+std::string firstStarting(const std::vector<std::string> &lines, size_t from,
+                          const std::string &start)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0)
+            return lines[i];
+    return "";
+}
 
 // One probe's page in the browser, its output line by line.
 class Probe {
@@ -35,16 +48,8 @@ class Probe {
     std::string line(const std::string &start) const
     {
         std::string found;
-        waitUntil(
-            [&] {
-                for (const std::string &line : viewer.outputLines())
-                    if (line.rfind(start, 0) == 0) {
-                        found = line;
-                        return true;
-                    }
-                return false;
-            },
-            waited_ ? milliseconds(0) : viewer.startBound());
+        waitUntil([&] { return !(found = firstStarting(viewer.outputLines(), 0, start)).empty(); },
+                  waited_ ? milliseconds(0) : viewer.startBound());
         waited_ = true;
         return found;
     }
@@ -113,13 +118,7 @@ class GlutInput : public testing::Test {
         std::string found;
         waitUntil(
             [&] {
-                const std::vector<std::string> lines = probe.viewer.outputLines();
-                for (size_t i = before; i < lines.size(); ++i)
-                    if (lines[i].rfind(start, 0) == 0) {
-                        found = lines[i];
-                        return true;
-                    }
-                return false;
+                return !(found = firstStarting(probe.viewer.outputLines(), before, start)).empty();
             },
             answerBound());
         return found;
@@ -192,7 +191,7 @@ TEST_F(GlutInput, MotionCallbackGetsThePreviousPosition)
     EXPECT_EQ(moved, "motion to " + at(fromX, fromY))
         << probe.emscripten() << "'s GLUT now gives the motion callback "
         << (moved == "motion to " + at(toX, toY) ? "where the pointer went, as X does"
-                                                  : "another position")
+                                                 : "another position")
         << ":\n"
         << probe.printed()
         << "With nothing else of docs/web-faults.md's input faults left, the web layer's "
@@ -261,8 +260,7 @@ TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
     ASSERT_NE(c, std::end(cases)) << "no browser named " << launcher().name;
     EXPECT_EQ(press, pressed(c->given) + " at " + at(x, y))
         << probe.emscripten() << "'s GLUT now turns " << c->browser << "'s wheel otherwise:\n"
-        << probe.printed()
-        << "If the wheel turned away gives GLUT's button " << glutWheelAway
+        << probe.printed() << "If the wheel turned away gives GLUT's button " << glutWheelAway
         << " in both browsers, as freeglut does on X, the web layer's own GLUT (web/glut.cpp) "
            "no longer stands in for that; drop this check (docs/web-faults.md).";
 }
