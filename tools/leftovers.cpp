@@ -180,6 +180,12 @@ int main(int argc, char **argv)
         if (!filesLeft)
             std::fprintf(stderr, "FAILED: temporary files left behind by %s:\n", argv[1]);
         std::fprintf(stderr, "  %s\n", entry.path().c_str());
+        // What is in it tells whose it was.
+        int shown = 0;
+        for (auto inside = std::filesystem::recursive_directory_iterator(entry.path(), error);
+             !error && inside != std::filesystem::recursive_directory_iterator() && shown < 8;
+             inside.increment(error), ++shown)
+            std::fprintf(stderr, "    %s\n", inside->path().c_str());
         filesLeft = true;
     }
     for (const std::string &socket : xSockets())
