@@ -73,6 +73,19 @@ mergeInto(LibraryManager.library, {
     });
     // wheelDelta, not deltaY: a notch is 120 in both browsers, where
     // deltaY's unit and size differ between them, and between the axes.
+    // But Firefox gives notches that come together as one event whose
+    // wheelDelta says one and whose delta is their sum (docs/web-faults.md):
+    // there the delta counts them, in units of what one notch has been
+    // seen to give, in that unit (deltaMode) and on that axis.
+    var oneNotch = {};
+    function wheelDelta(legacy, delta, axis, mode) {
+      if (Math.abs(legacy) !== 120 || delta === 0)
+        return legacy;
+      var key = axis + mode, size = Math.abs(delta);
+      if (!(oneNotch[key] <= size))
+        oneNotch[key] = size;
+      return legacy * Math.max(1, Math.round(size / oneNotch[key]));
+    }
     // Over the canvas, and anywhere during a drag: a drag's notch outside
     // the window goes to the page, not the canvas, and would scroll it.
     window.addEventListener('wheel', function(event) {
@@ -80,7 +93,9 @@ mergeInto(LibraryManager.library, {
         return;
       event.preventDefault();
       var where = at(event);
-      _onWheel(event.wheelDeltaX | 0, event.wheelDeltaY | 0, where[0], where[1]);
+      _onWheel(wheelDelta(event.wheelDeltaX | 0, event.deltaX, 'x', event.deltaMode),
+               wheelDelta(event.wheelDeltaY | 0, event.deltaY, 'y', event.deltaMode),
+               where[0], where[1]);
     }, {passive: false, capture: true});
   },
 
