@@ -68,11 +68,15 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
         terminal_->closeProgramSide();
     // Should the test process die, its janitor ends the start's processes
     // before it removes this folder: a browser's would write in it again
-    // as they end, and leave it.
+    // as they end, and leave it. It waits until none runs: ended ones may
+    // stay as zombies until their new parent reaps them.
+    const std::string group = std::to_string(process_.pid());
     std::ofstream(dir_.path() / "at-death.sh", std::ios::app)
-        << "kill -KILL -- -" << process_.pid() << " 2>/dev/null\n"
-        << "for wait in $(seq 100); do kill -0 -- -" << process_.pid()
-        << " 2>/dev/null || break; sleep 0.1; done\n";
+        << "kill -9 -" << group << " 2>/dev/null\n"
+        << "for wait in $(seq 100); do\n"
+        << "    grep -qs '^[0-9]* ([^)]*) [^Z] [0-9]* " << group << " ' /proc/[0-9]*/stat || break\n"
+        << "    sleep 0.1\n"
+        << "done\n";
 }
 
 Viewer::~Viewer()
