@@ -41,10 +41,17 @@ const Launcher &launcher()
     const char *chosen = std::getenv("ORVEX_LAUNCHER");
     if (!chosen || !*chosen)
         return launchers().front();
-    for (const Launcher &entry : launchers())
-        if (entry.name == std::string(chosen))
-            return entry;
+    if (const Launcher *named = launcherNamed(chosen))
+        return *named;
     throw std::runtime_error("ORVEX_LAUNCHER names no launcher: " + std::string(chosen));
+}
+
+const Launcher *launcherNamed(const std::string &name)
+{
+    for (const Launcher &entry : launchers())
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
 }
 
 } // namespace harness

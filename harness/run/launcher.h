@@ -30,12 +30,15 @@ struct Launch {
     std::vector<Child> beside{};
 };
 
-// What the program wrote on standard output and standard error.
+// What the program wrote on standard output and standard error, and what
+// a page says on its console beside them (console.info: the marks of its
+// start that the benchmark reads), which no native program has.
 struct Streams {
     std::string out, errors;
-    // Where a page says on its console when it draws (frameReports): the
+    // Where a page says on its console when it draws (Platform::repaintsByItself): the
     // frames it drew, and those drawn after the last line of `out`.
     int frames = 0, framesAfterOut = 0;
+    std::string notes{};
 };
 
 // Each field's default is the native start's; a launcher's entry names
@@ -46,6 +49,11 @@ struct Launcher {
     // `scratch`, the run's own folder.
     Launch (*prepare)(const std::filesystem::path &scratch, const std::string &binary) =
         [](const auto &, const auto &) { return Launch{}; };
+    // The title the program gives its window: the viewer's, but for a page,
+    // whose own title it is (the benchmark's floor page has its own).
+    std::string (*title)(const std::string &binary) = [](const auto &) {
+        return std::string("Orvex");
+    };
     // Puts the program's window where the start wants it, once it shows,
     // where the program cannot be told (a browser's window).
     void (*place)(Display *display, Window window) = [](auto *, auto) {};
@@ -84,6 +92,8 @@ std::chrono::milliseconds answerBound();
 const std::vector<Launcher> &launchers();
 // The one ORVEX_LAUNCHER names, or the native start when it names none.
 const Launcher &launcher();
+// The one of this name; null where there is none.
+const Launcher *launcherNamed(const std::string &name);
 // The ways of the platform a launcher starts this program on.
 Platform platformOf(const Launcher &launcher, const std::string &binary);
 

@@ -30,7 +30,8 @@ const Platform &platform()
 }
 
 Viewer::Viewer(const Server &server, ViewerOptions options)
-    : server_(server), launcher_(harness::launcher()), binary_(options.binary)
+    : server_(server), launcher_(options.launcher ? *options.launcher : harness::launcher()),
+      binary_(options.binary)
 {
     Launch launch = launcher_.prepare(dir_.path(), options.binary);
     beside_ = std::move(launch.beside);
@@ -127,7 +128,7 @@ std::string Viewer::howItStands()
 
 std::string Viewer::windowTitle() const
 {
-    return std::string("Orvex") + launcher_.ways.titleAfter;
+    return launcher_.title(binary_) + launcher_.ways.titleAfter;
 }
 
 Window Viewer::findWindow(milliseconds timeout)
@@ -202,7 +203,8 @@ bool Viewer::waitFirstFrame(milliseconds timeout)
     const auto started = Clock::now();
     const auto deadline = started + timeout;
     if (!findWindow(timeout)) {
-        std::fprintf(stderr, "No window titled \"Orvex\" appeared in %lld s. %s\n",
+        std::fprintf(stderr, "No window titled \"%s\" appeared in %lld s. %s\n",
+                     windowTitle().c_str(),
                      static_cast<long long>(
                          std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started)
                              .count()),

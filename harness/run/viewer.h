@@ -23,8 +23,8 @@ std::string viewerBinary();
 const Platform &platform();
 
 // How a viewer is started: its arguments, its environment beyond the
-// display's, the program, and whether its output is line-buffered. The
-// launcher (launcher.h) says through what.
+// display's, the program, whether its output is line-buffered, and
+// through what (launcher.h).
 struct ViewerOptions {
     std::vector<std::string> args{};
     std::vector<std::string> env{};
@@ -33,6 +33,9 @@ struct ViewerOptions {
     // pseudo-terminal), so that a test can wait for one before the next
     // gesture. Otherwise standard output is a file, fully buffered.
     bool lineBuffered = false;
+    // The launcher ORVEX_LAUNCHER names where null; the benchmark names
+    // each browser in turn.
+    const Launcher *launcher = nullptr;
 };
 
 // One run of the viewer on a server, standard output and error in files.
@@ -41,7 +44,7 @@ class Viewer {
     Viewer(const Server &server, ViewerOptions options = {});
     ~Viewer();
 
-    // The window's title: "Orvex", as the platform shows it.
+    // The window's title: the program's ("Orvex"), as the platform shows it.
     std::string windowTitle() const;
     // The top-level window so titled; 0 if none appeared in time.
     Window findWindow(milliseconds timeout);
@@ -90,6 +93,8 @@ class Viewer {
     // this viewer (launcher.h), which a clean run writes and no more.
     std::string knownErrors() const { return launcher_.knownErrors(binary_); }
     std::vector<std::string> outputLines() const;
+    // What a page has said on its console beside its output (launcher.h).
+    std::string notes() const { return streams().notes; }
     // Waits until standard output holds at least `count` lines.
     bool waitForLines(size_t count, milliseconds timeout = answerBound()) const;
     // Waits until the last line written is this one.

@@ -38,6 +38,16 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
     return server;
 }
 
+std::string pageTitle(const std::string &page)
+{
+    const std::string text = readFile(page);
+    const auto open = text.find("<title>");
+    const auto close = text.find("</title>", open);
+    if (open == std::string::npos || close == std::string::npos)
+        return "";
+    return text.substr(open + 7, close - open - 7);
+}
+
 Platform browserWays()
 {
     // A page reads no command line and has no exit status; a browser
@@ -86,6 +96,8 @@ ConsoleLines consoleLinesOf(const std::string &page)
             lines.out = number;
         else if (line.find("console.error(") != std::string::npos)
             lines.errors = number;
+        else if (line.find("console.info(") != std::string::npos)
+            lines.notes = number;
     }
     return lines;
 }

@@ -18,13 +18,18 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
                 std::string &address);
 
 // The page writes standard output with console.log and standard error with
-// console.error, one call each in its own text: the lines of the page that
-// make them, so that a console message can be told by where it was made;
-// 0 for a call the page does not make.
+// console.error, one call each in its own text, and the marks of its start
+// with console.info (Streams::notes): the lines of the page that make them,
+// so that a console message can be told by where it was made; 0 for a call
+// the page does not make.
 struct ConsoleLines {
-    int out = 0, errors = 0;
+    int out = 0, errors = 0, notes = 0;
 };
 ConsoleLines consoleLinesOf(const std::string &page);
+
+// The page's own title, which the browser gives its window: the text of
+// its <title> element.
+std::string pageTitle(const std::string &page);
 
 // How the viewer behaves as a page, in either browser (platform.h).
 Platform browserWays();

@@ -55,8 +55,8 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page)
 
 // Chromium logs each console message of a page as
 //   [pid:tid:time:INFO:CONSOLE:LINE] "TEXT", source: ADDRESS (LINE)
-// at one level whatever the call: which of the page's two calls made it
-// tells standard output from standard error.
+// at one level whatever the call: which of the page's calls made it tells
+// standard output from standard error and from the notes.
 Streams pageConsole(const std::string &page, Streams written)
 {
     const ConsoleLines calls = consoleLinesOf(page);
@@ -72,11 +72,15 @@ Streams pageConsole(const std::string &page, Streams written)
             continue;
         const std::string where = line.substr(source + 11);
         const std::string message = line.substr(text + 3, source - text - 3) + "\n";
-        if (where.find("/" + name + " (" + std::to_string(calls.out) + ")") != std::string::npos)
+        const auto madeAt = [&](int call) {
+            return where.find("/" + name + " (" + std::to_string(call) + ")") != std::string::npos;
+        };
+        if (madeAt(calls.out))
             console.out += message;
-        else if (where.find("/" + name + " (" + std::to_string(calls.errors) + ")") !=
-                 std::string::npos)
+        else if (madeAt(calls.errors))
             console.errors += message;
+        else if (madeAt(calls.notes))
+            console.notes += message;
     }
     return console;
 }
@@ -90,6 +94,7 @@ Launcher chromiumLauncher()
     ways.mergesNotches = true;
     return {.name = "chromium",
             .prepare = inChromium,
+            .title = pageTitle,
             .ways = ways,
             .streams = pageConsole,
             .knownErrors = glEmulationWarnings};

@@ -85,7 +85,7 @@ void placeWindow(Display *display, Window window)
 }
 
 // Firefox writes each console message of a page on standard output as
-//   console.log: "TEXT"   or   console.error: "TEXT"
+//   console.log: "TEXT"   or   console.error: "TEXT"   (console.info: for the notes)
 // the text quoted as JSON quotes it.
 Streams pageConsole(const std::string &, Streams written)
 {
@@ -98,6 +98,7 @@ Streams pageConsole(const std::string &, Streams written)
         }
         std::string *into = line.rfind("console.log: \"", 0) == 0     ? &console.out
                             : line.rfind("console.error: \"", 0) == 0 ? &console.errors
+                            : line.rfind("console.info: \"", 0) == 0  ? &console.notes
                                                                        : nullptr;
         if (!into || line.back() != '"')
             continue;
@@ -121,6 +122,7 @@ Launcher firefoxLauncher()
     ways.repaintsByItself = true;
     return {.name = "firefox",
             .prepare = inFirefox,
+            .title = pageTitle,
             .place = placeWindow,
             .ways = ways,
             .streams = pageConsole,
