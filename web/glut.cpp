@@ -80,11 +80,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int deltaX, int deltaY, int x, int 
 
 namespace {
 
+bool firstFrameDrawn = false;
+
 EM_BOOL drawFrame(double, void *)
 {
     frameAsked = false;
+    if (!firstFrameDrawn)
+        markFirstFrame(1);
     if (displayCallback)
         displayCallback();
+    if (!firstFrameDrawn)
+        markFirstFrame(2);
+    firstFrameDrawn = true;
     frameDrawn();
     return EM_FALSE;
 }
@@ -154,6 +161,7 @@ void glutMainLoop()
 {
     // The first frame, as a window's first exposure asks for it; from here
     // the browser's own loop calls back.
+    markFirstFrame(0);
     glutPostRedisplay();
     emscripten_exit_with_live_runtime();
 }

@@ -16,4 +16,7 @@ void listenToCanvas();
 // asks for that (orvex.html?frames): a browser may repaint its window by
 // itself, so that the window's damage does not tell the page's frames.
 void frameDrawn();
+// Marks when the first frame was asked for (0), begun (1) and drawn (2),
+// so that a benchmark can tell where the page's start takes its time.
+void markFirstFrame(int step);
 }

@@ -10,6 +10,12 @@ mergeInto(LibraryManager.library, {
         {antialias: false, alpha: false, depth: false, stencil: false}) ? 1 : 0;
   },
 
+  markFirstFrame: function(step) {
+    // User Timing marks, which the page reports to the benchmark
+    // (web/orvex.html) and nothing else reads.
+    performance.mark(['first frame asked', 'first frame begun', 'first frame drawn'][step]);
+  },
+
   listenToCanvas: function() {
     var canvas = Module['canvas'];
     // Where the pointer is, in the canvas's pixels; beyond it during a drag.
