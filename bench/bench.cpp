@@ -1,10 +1,12 @@
 // Measures the viewer against the toolkit-free floor on this machine, the two
 // interleaved in the same run, on one kind of display or on each, and prints
 // one table: each figure, its ratio with a 95% interval, and whether it
-// meets its target. Nothing here passes or fails a build.
+// meets its target. With --web, the viewer's page against the floor page
+// instead, in each browser. Nothing here passes or fails a build.
 //
 // Usage: orvex-bench [--quick] [--rounds=N] [--motions=N] [--kind=NAME|all]
 //                    [--handlers-only] [Google Benchmark flags]
+//        orvex-bench --web[=chromium|firefox] [--quick] [--rounds=N] [--motions=N]
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +28,13 @@ struct Options {
     bool quick = false;
     bool handlersOnly = false;
     std::vector<DisplayKind> kinds = {DisplayKind::Xvfb};
+    std::vector<const Launcher *> browsers; // the web pages' bench, in these
+    bool roundsGiven = false, motionsGiven = false;
     std::vector<char *> rest; // for Google Benchmark
 };
+
+// The browsers' launchers, in the table's order.
+const char *const browserNames[] = {"chromium", "firefox"};
 
 bool parse(int argc, char **argv, Options &options)
 {
@@ -42,10 +49,23 @@ bool parse(int argc, char **argv, Options &options)
             options.plan.motions = 100;
             options.plan.floodMotions = 5000;
             options.plan.idleSeconds = 2;
+            options.roundsGiven = options.motionsGiven = true;
         } else if (arg.rfind("--rounds=", 0) == 0) {
             options.plan.rounds = std::max(2, std::stoi(arg.substr(9)));
+            options.roundsGiven = true;
         } else if (arg.rfind("--motions=", 0) == 0) {
             options.plan.motions = std::max(10, std::stoi(arg.substr(10)));
+            options.motionsGiven = true;
+        } else if (arg == "--web" || arg.rfind("--web=", 0) == 0) {
+            const std::string name = arg == "--web" ? "all" : arg.substr(6);
+            for (const char *browser : browserNames)
+                if (name == "all" || name == browser)
+                    options.browsers.push_back(launcherNamed(browser));
+            if (options.browsers.empty()) {
+                std::fprintf(stderr, "no browser named %s; the browsers: chromium firefox all\n",
+                             name.c_str());
+                return false;
+            }
         } else if (arg.rfind("--kind=", 0) == 0) {
             const std::string name = arg.substr(7);
             options.kinds.clear();
@@ -66,12 +86,23 @@ bool parse(int argc, char **argv, Options &options)
             options.rest.push_back(argv[i]);
         }
     }
+    // A browser's start takes seconds and its frame waits for the next of
+    // its 60 a second: fewer rounds and motions keep the web's run to
+    // minutes, and still decide its ratios, which lie far from 1 or near it.
+    if (!options.browsers.empty()) {
+        if (!options.roundsGiven)
+            options.plan.rounds = 15;
+        if (!options.motionsGiven)
+            options.plan.motions = 100;
+    }
     return true;
 }
 
-void header()
+} // namespace
+
+void header(const char *first)
 {
-    std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-8s |\n", "Kind",
+    std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-8s |\n", first,
                 "Figure", "Viewer", "Floor", "Unit", "Ratio", "95% interval", "Target", "Verdict");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(15, '-').c_str(),
                 std::string(36, '-').c_str(), std::string(11, '-').c_str(),
@@ -80,27 +111,24 @@ void header()
                 std::string(12, '-').c_str(), std::string(10, '-').c_str());
 }
 
-// A figure compared as a ratio against a target "at most `target`", the
-// values being `rounds` runs of each program's, paired by round, or with
-// no rounds, unpaired.
 void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
               const std::vector<double> &floor, size_t rounds, const char *unit, double target,
-              const std::function<double(std::vector<double>)> &statistic = median)
+              const std::function<double(std::vector<double>)> &statistic)
 {
     const double v = statistic(viewer), f = statistic(floor);
     // No rounds: the samples were not taken side by side.
     const PairedRatio paired = rounds ? pairedRatio(viewer, floor, rounds, statistic)
                                       : unpairedRatio(viewer, floor, statistic);
-    char targetText[16], intervalText[24];
-    std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
+    char targetText[16] = "", intervalText[24];
+    if (!std::isnan(target))
+        std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
     std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", paired.interval.low,
                   paired.interval.high);
     std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-8s |\n", kind,
                 figure, v, f, unit, paired.ratio, intervalText, targetText,
-                verdict(paired.interval, target));
+                std::isnan(target) ? "" : verdict(paired.interval, target));
 }
 
-// A figure with a target of its own, not a ratio.
 void plainRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
               const char *target, bool meets)
 {
@@ -108,6 +136,8 @@ void plainRow(const char *kind, const char *figure, double viewer, double floor,
                 figure, viewer, floor, unit, "", "", target,
                 std::isnan(viewer) ? "-" : meets ? "meets" : "misses");
 }
+
+namespace {
 
 void kindRows(DisplayKind kind, const Figures &v, const Figures &f, size_t rounds)
 {
@@ -135,6 +165,83 @@ void kindRows(DisplayKind kind, const Figures &v, const Figures &f, size_t round
                  static_cast<double>(f.linesLost), "", "0", v.linesLost == 0);
 }
 
+std::string when()
+{
+    char text[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    return text;
+}
+
+// Each of `targets` measured in turn, `measure` filling one target's
+// figures; false, once said why, where one could not be.
+template <typename Result, typename Target, typename Measure>
+bool measureEach(const std::vector<Target> &targets, Measure measure,
+                 std::vector<std::vector<Result>> &results)
+{
+    for (const Target &target : targets) {
+        std::vector<Result> figures;
+        std::string failure;
+        if (!measure(target, figures, failure)) {
+            std::fprintf(stderr, "The benchmark stopped: %s\n", failure.c_str());
+            return false;
+        }
+        results.push_back(std::move(figures));
+    }
+    return true;
+}
+
+// The table's first line: what was measured, when, on how many cores.
+void title(const char *what, bool quick)
+{
+    std::printf("%s, %s, %ld cores%s.\n", what, when().c_str(), sysconf(_SC_NPROCESSORS_ONLN),
+                quick ? "; QUICK MODE: few samples, the figures are rough" : "");
+}
+
+// The viewer's page against the floor page, in each browser chosen.
+int benchWeb(const Options &options)
+{
+    const std::string viewerPage = ORVEX_WEB_PAGE, floorPage = ORVEX_WEB_FLOOR_PAGE;
+    if (viewerPage.empty()) {
+        std::fprintf(stderr, "No page to measure: configure the dev build with "
+                             "-DORVEX_WEB_PAGE=$PWD/build/web/orvex.html (scripts/bench --web "
+                             "does).\n");
+        return 2;
+    }
+    const std::vector<Subject> pages = {{"viewer's page", viewerPage, {}},
+                                        {"floor page", floorPage, {}}};
+    std::vector<std::vector<WebFigures>> results;
+    const auto measure = [&](const Launcher *browser, std::vector<WebFigures> &figures,
+                             std::string &failure) {
+        return measureWebPages(*browser, pages, options.plan, figures, failure);
+    };
+    if (!measureEach(options.browsers, measure, results))
+        return 1;
+    const Plan &plan = options.plan;
+    title("The viewer's page against the floor page", options.quick);
+    std::printf("Each browser: %d rounds, the order of the two pages alternating, each page in "
+                "a browser of its own on an Xvfb of its own; latency on %d timed motions each "
+                "(%d a round, after %d untimed); idle over %d s.\n",
+                plan.rounds, plan.rounds * plan.motions, plan.motions, plan.warmUp,
+                plan.idleSeconds);
+    std::printf("Ratios: the median of the rounds' own viewer/floor ratios, both pages "
+                "measured in the same round; 95%% intervals by resampling the rounds 1,000 "
+                "times.\n\n");
+    header("Browser");
+    for (size_t b = 0; b < options.browsers.size(); ++b)
+        webRows(options.browsers[b]->name, results[b][0], results[b][1],
+                static_cast<size_t>(plan.rounds));
+    std::printf("\nWhere the time from the navigation to the first frame went, from the "
+                "pages' own marks (web/orvex.html, web/floor.html); the steps add up to the "
+                "whole, the last read on the X server:\n\n");
+    for (size_t b = 0; b < options.browsers.size(); ++b)
+        startRows(options.browsers[b]->name, results[b][0], results[b][1],
+                  static_cast<size_t>(plan.rounds), b == 0);
+    std::printf("\n");
+    bytesRows(viewerPage, floorPage);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,6 +249,8 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(argc, argv, options))
         return 2;
+    if (!options.browsers.empty())
+        return benchWeb(options);
     int restCount = static_cast<int>(options.rest.size());
     const auto handlers = measureHandlers(restCount, options.rest.data());
     if (options.handlersOnly) {
@@ -156,23 +265,15 @@ int main(int argc, char **argv)
     const std::vector<Subject> subjects = {{"viewer", viewerBinary(), {"GLUT_FPS=1"}},
                                            {"floor", ORVEX_FLOOR_BINARY, {}}};
     std::vector<std::vector<Figures>> results;
-    for (DisplayKind kind : options.kinds) {
-        std::vector<Figures> figures;
-        std::string failure;
-        if (!measureOnDisplay(kind, subjects, options.plan, figures, failure)) {
-            std::fprintf(stderr, "The benchmark stopped: %s\n", failure.c_str());
-            return 1;
-        }
-        results.push_back(figures);
-    }
+    const auto measure = [&](DisplayKind kind, std::vector<Figures> &figures,
+                             std::string &failure) {
+        return measureOnDisplay(kind, subjects, options.plan, figures, failure);
+    };
+    if (!measureEach(options.kinds, measure, results))
+        return 1;
 
-    char when[64];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     const Plan &plan = options.plan;
-    std::printf("Viewer against the toolkit-free floor, %s, %ld cores%s.\n", when,
-                sysconf(_SC_NPROCESSORS_ONLN),
-                options.quick ? "; QUICK MODE: few samples, the figures are rough" : "");
+    title("Viewer against the toolkit-free floor", options.quick);
     std::printf("Each kind: %d rounds, the order of the two alternating; latency on %d timed "
                 "motions each (%d a round, after %d untimed); a flood of %d motions a round.\n",
                 plan.rounds, plan.rounds * plan.motions, plan.motions, plan.warmUp,
@@ -180,7 +281,7 @@ int main(int argc, char **argv)
     std::printf("Ratios: the median of the rounds' own viewer/floor ratios, both programs "
                 "measured in the same round; 95%% intervals by resampling the rounds 1,000 "
                 "times. A verdict is \"unclear\" when the interval straddles the target.\n\n");
-    header();
+    header("Kind");
     for (size_t k = 0; k < options.kinds.size(); ++k)
         kindRows(options.kinds[k], results[k][0], results[k][1],
                  static_cast<size_t>(plan.rounds));

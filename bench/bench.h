@@ -5,12 +5,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 
-// A program measured: the viewer or the floor.
+// A program measured: the viewer or the floor, or their pages.
 struct Subject {
     std::string name;
     std::string binary;
@@ -32,11 +33,79 @@ struct Figures {
     long linesLost = 0;
 };
 
+// One program running on a display of its own.
+struct BenchRun {
+    explicit BenchRun(harness::DisplayKind kind) : server(std::make_unique<harness::Server>(kind)) {}
+    std::unique_ptr<harness::Server> server;
+    std::unique_ptr<harness::Viewer> program;
+    std::unique_ptr<harness::Pointer> pointer;
+    harness::Image before; // the band as last seen
+    int motions = 0;
+
+    // A band across the cube's middle: an orbit always moves an edge there.
+    harness::Image band() { return program->capture(200, 80).image; }
+};
+
+double millisecondsSince(harness::Clock::time_point start);
+// User and system CPU time of a process so far; NaN once it is gone.
+double cpuMilliseconds(pid_t pid);
+// The plan's rounds of `programs` programs, each round given the order to
+// take them in, which alternates from round to round so that neither
+// always goes first; `where` names them in the progress and in what failed.
+bool inRounds(const std::string &where, size_t programs, const Plan &plan,
+              const std::function<bool(const std::vector<size_t> &order, std::string &failure)>
+                  &round,
+              std::string &failure);
+
+// Where a program's drag times go: the first motion's, and the timed ones'.
+struct DragTimes {
+    std::vector<double> &firstMotionMs, &latencyMs;
+};
+// Each program's left drag, in `order`: each pressed, its first motion
+// timed (a fresh process's second frame, which a user feels) and a few
+// untimed ones to warm it up, so that none is timed while another still
+// handles its press; then the plan's timed motions, sent to each in turn;
+// then each released and closed. Each one's times go to its entry of
+// `times`. On failure, false with what failed in `failure`.
+bool timeDrags(std::vector<BenchRun> &runs, const std::vector<Subject> &subjects,
+               const std::vector<size_t> &order, const Plan &plan,
+               const std::vector<DragTimes> &times, std::string &failure);
+
 // Runs the plan's rounds on one kind of display, the programs started,
 // pressed and timed in turn, the order alternating each round. On failure,
 // false with what failed in `failure`.
 bool measureOnDisplay(harness::DisplayKind kind, const std::vector<Subject> &subjects,
                       const Plan &plan, std::vector<Figures> &figures, std::string &failure);
+
+// What one page gave in one browser, over all rounds: from the browser's
+// start and from the navigation to the first frame's pixels, the memory
+// of the browser's processes, the frames and CPU time while idle, input
+// to picture; and where the time to the first frame went, as the page's
+// own marks tell it (web/orvex.html): fetching the page and then the code
+// it loads, compiling that to ready, starting up to asking for the first
+// frame, drawing it, and the browser putting it on the screen.
+struct WebFigures {
+    std::vector<double> startMs, navigationMs, pssMiB, idleFrames, idleCpuMs, firstMotionMs,
+        latencyMs;
+    std::vector<double> pageMs, codeMs, compileMs, startUpMs, drawMs, toScreenMs;
+};
+
+// Runs the plan's rounds of the pages in one browser, each page in a
+// browser of its own on a server of its own, the order alternating each
+// round. On failure, false with what failed in `failure`.
+bool measureWebPages(const harness::Launcher &browser, const std::vector<Subject> &pages,
+                     const Plan &plan, std::vector<WebFigures> &figures, std::string &failure);
+// The table's rows for one browser, the viewer's page's figures and the floor's.
+void webRows(const char *browser, const WebFigures &viewer, const WebFigures &floor,
+             size_t rounds);
+// The table of where the time to the first frame went, step by step, in
+// milliseconds: each page's, and the difference (header: print its header
+// first).
+void startRows(const char *browser, const WebFigures &viewer, const WebFigures &floor,
+               size_t rounds, bool header);
+// A table of the two pages' files' sizes, plain and gzipped: the viewer's
+// page and the program it loads (orvex.js beside it), and the floor page.
+void bytesRows(const std::string &viewerPage, const std::string &floorPage);
 
 // Each handler's CPU time per call in nanoseconds, one value a repetition,
 // by benchmark name; Google Benchmark's own flags in argv.
@@ -62,6 +131,17 @@ struct PairedRatio {
 PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
                         size_t rounds, const std::function<double(std::vector<double>)> &statistic);
 
+// The difference statistic(viewer) - statistic(floor), paired by round in
+// the same way: for a figure the floor may all but lack (a step of a
+// start that it has next to nothing of), where a ratio would tell nothing.
+struct PairedDifference {
+    double difference;
+    Interval interval;
+};
+PairedDifference pairedDifference(const std::vector<double> &viewer,
+                                  const std::vector<double> &floor, size_t rounds,
+                                  const std::function<double(std::vector<double>)> &statistic);
+
 // The same ratio for samples taken in no common order (Google Benchmark
 // shuffles all repetitions together): statistic(viewer) / statistic(floor),
 // and a 95% interval from resampling each sample on its own.
@@ -74,3 +154,14 @@ double largest(const std::vector<double> &values);
 // Whether a ratio meets a target "at most `target`", told by its interval:
 // "meets", "misses", or "unclear" when the interval straddles the target.
 const char *verdict(const Interval &ratio, double target);
+
+// The table's rows: its header, with what the first column names; a
+// figure compared as a ratio against a target "at most `target`" (none
+// where NaN), its values `rounds` runs of each program's, paired by round,
+// or with no rounds, unpaired; a figure with a target of its own.
+void header(const char *first);
+void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
+              const std::vector<double> &floor, size_t rounds, const char *unit, double target,
+              const std::function<double(std::vector<double>)> &statistic = median);
+void plainRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
+              const char *target, bool meets);

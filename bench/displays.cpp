@@ -19,11 +19,6 @@ using namespace harness;
 
 namespace {
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // A number from /proc/PID/status, such as VmHWM in KiB.
 double statusField(pid_t pid, const std::string &field)
 {
@@ -33,28 +28,6 @@ double statusField(pid_t pid, const std::string &field)
             return std::stod(line.substr(field.size() + 1));
     return NAN;
 }
-
-// User and system CPU time of a process so far; NaN once it is gone.
-double cpuMilliseconds(pid_t pid)
-{
-    const auto stat = processStat(pid);
-    if (!stat)
-        return NAN;
-    return static_cast<double>(stat->cpuTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// One program running on its own display of the kind measured.
-struct BenchRun {
-    explicit BenchRun(DisplayKind kind) : server(std::make_unique<Server>(kind)) {}
-    std::unique_ptr<Server> server;
-    std::unique_ptr<Viewer> program;
-    std::unique_ptr<Pointer> pointer;
-    Image before; // the band as last seen
-    int motions = 0;
-
-    // A band across the cube's middle: an orbit always moves an edge there.
-    Image band() { return program->capture(200, 80).image; }
-};
 
 // Starts the program and records its time to first frame and peak memory.
 bool start(const Subject &subject, BenchRun &run, Figures &figures)
@@ -67,54 +40,6 @@ bool start(const Subject &subject, BenchRun &run, Figures &figures)
         std::chrono::duration<double, std::milli>(run.program->firstFrameAt() - begun).count());
     figures.peakMiB.push_back(statusField(run.program->pid(), "VmHWM") / 1024.0);
     return true;
-}
-
-// One motion of a left drag, timed until the picture changes; the time, or
-// a negative number if the picture never changed.
-double timeOneMotion(BenchRun &run)
-{
-    run.pointer->moveTo(run.motions++ % 2 ? 320 : 325, 240);
-    run.pointer->flush();
-    const auto sent = Clock::now();
-    for (;;) {
-        Image now = run.band();
-        if (now.rgb != run.before.rgb) {
-            const double taken = millisecondsSince(sent);
-            run.before = std::move(now);
-            return taken;
-        }
-        if (millisecondsSince(sent) > 5000)
-            return -1;
-        // Leaves the program and the server the CPU between looks.
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
-
-// Presses the left button in the middle of the window, times the first
-// motion after it (a fresh process's second frame, which a user feels),
-// then warms the program up with a few untimed ones.
-bool beginDrag(BenchRun &run, const Plan &plan, Figures &figures)
-{
-    run.pointer = std::make_unique<Pointer>(run.server->display(), run.program->window());
-    run.pointer->moveTo(320, 240);
-    run.pointer->press(xLeft);
-    run.pointer->sync();
-    run.before = run.band();
-    const double first = timeOneMotion(run);
-    if (first < 0)
-        return false;
-    figures.firstMotionMs.push_back(first);
-    for (int i = 0; i < plan.warmUp; ++i)
-        if (timeOneMotion(run) < 0)
-            return false;
-    return true;
-}
-
-bool endDrag(BenchRun &run)
-{
-    run.pointer->release(xLeft);
-    run.program->close();
-    return !run.program->wait().timedOut;
 }
 
 // Frames the program reports having drawn on standard error; NaN when it
@@ -182,19 +107,11 @@ bool round(DisplayKind kind, const std::vector<Subject> &subjects, const Plan &p
     for (size_t s = 0; s < runs.size(); ++s)
         figures[s].idleCpuMs.push_back(cpuMilliseconds(runs[s].program->pid()) - busyBefore[s]);
 
-    for (size_t s : order)
-        if (!beginDrag(runs[s], plan, figures[s]))
-            return failure = subjects[s].name + " did not turn the cube", false;
-    for (int i = 0; i < plan.motions; ++i)
-        for (size_t s : order) {
-            const double taken = timeOneMotion(runs[s]);
-            if (taken < 0)
-                return failure = subjects[s].name + " did not turn the cube", false;
-            figures[s].latencyMs.push_back(taken);
-        }
-    for (size_t s : order)
-        if (!endDrag(runs[s]))
-            return failure = subjects[s].name + " did not close", false;
+    std::vector<DragTimes> times;
+    for (auto &each : figures)
+        times.push_back({each.firstMotionMs, each.latencyMs});
+    if (!timeDrags(runs, subjects, order, plan, times, failure))
+        return false;
 
     for (size_t s : order)
         if (!flood(kind, subjects[s], plan, figures[s]))
@@ -208,17 +125,10 @@ bool measureOnDisplay(DisplayKind kind, const std::vector<Subject> &subjects, co
                       std::vector<Figures> &figures, std::string &failure)
 {
     figures.assign(subjects.size(), Figures{});
-    std::vector<size_t> order(subjects.size());
-    for (size_t s = 0; s < order.size(); ++s)
-        order[s] = s;
-    for (int r = 0; r < plan.rounds; ++r) {
-        std::fprintf(stderr, "%s: round %d of %d\n", kindName(kind), r + 1, plan.rounds);
-        if (!round(kind, subjects, plan, order, figures, failure)) {
-            failure =
-                std::string(kindName(kind)) + ", round " + std::to_string(r + 1) + ": " + failure;
-            return false;
-        }
-        std::reverse(order.begin(), order.end());
-    }
-    return true;
+    return inRounds(
+        kindName(kind), subjects.size(), plan,
+        [&](const std::vector<size_t> &order, std::string &failed) {
+            return round(kind, subjects, plan, order, figures, failed);
+        },
+        failure);
 }

@@ -43,27 +43,48 @@ double percentile(std::vector<double> values, double p)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
-                        size_t rounds, const std::function<double(std::vector<double>)> &statistic)
+namespace {
+
+// Each round's own `combine` of the statistic of the two programs'
+// values, both measured in that round: their median, and its interval
+// from resampling the rounds.
+PairedRatio pairedBy(const std::vector<double> &viewer, const std::vector<double> &floor,
+                     size_t rounds, const std::function<double(std::vector<double>)> &statistic,
+                     double (*combine)(double viewer, double floor))
 {
     if (rounds == 0 || viewer.size() != floor.size() || viewer.size() % rounds != 0)
         return {NAN, {NAN, NAN}};
-    // Each round's own ratio, both programs measured in that round.
     const size_t each = viewer.size() / rounds;
-    std::vector<double> ratios;
+    std::vector<double> combined;
     for (size_t r = 0; r < rounds; ++r) {
         const auto from = static_cast<std::ptrdiff_t>(r * each);
         const auto to = static_cast<std::ptrdiff_t>((r + 1) * each);
-        ratios.push_back(statistic({viewer.begin() + from, viewer.begin() + to}) /
-                         statistic({floor.begin() + from, floor.begin() + to}));
+        combined.push_back(combine(statistic({viewer.begin() + from, viewer.begin() + to}),
+                                   statistic({floor.begin() + from, floor.begin() + to})));
     }
-    // The median ratio, its interval from resampling the rounds; a fixed
-    // seed, so that the same samples always give the same interval.
+    // A fixed seed, so that the same samples always give the same interval.
     std::mt19937 random(20261214);
     std::vector<double> medians;
     for (int i = 0; i < 1000; ++i)
-        medians.push_back(median(resampled(ratios, random)));
-    return {median(ratios), {percentile(medians, 0.025), percentile(medians, 0.975)}};
+        medians.push_back(median(resampled(combined, random)));
+    return {median(combined), {percentile(medians, 0.025), percentile(medians, 0.975)}};
+}
+
+} // namespace
+
+PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                        size_t rounds, const std::function<double(std::vector<double>)> &statistic)
+{
+    return pairedBy(viewer, floor, rounds, statistic, [](double v, double f) { return v / f; });
+}
+
+PairedDifference pairedDifference(const std::vector<double> &viewer,
+                                  const std::vector<double> &floor, size_t rounds,
+                                  const std::function<double(std::vector<double>)> &statistic)
+{
+    const PairedRatio paired =
+        pairedBy(viewer, floor, rounds, statistic, [](double v, double f) { return v - f; });
+    return {paired.ratio, paired.interval};
 }
 
 PairedRatio unpairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,

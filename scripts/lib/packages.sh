@@ -44,7 +44,8 @@ declare -A purpose_packages=(
     # prebuilt with it); python3 to serve the page on this machine
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
-    # The browsers the web page's tests open it in.
+    # The browsers the web page's tests open it in, and the benchmark
+    # measures it in (scripts/bench --web).
     [browsers]="chromium firefox-esr"
 )
 

@@ -1,6 +1,7 @@
 // The benchmark's statistics: the paired ratio (each round's own ratio, so
 // that the machine's drift between rounds cancels, and an interval from
-// resampling the rounds), the unpaired one, and figures that could not be read.
+// resampling the rounds), the paired difference, the unpaired ratio, and
+// figures that could not be read.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,30 @@ TEST(PairedRatio, ValuesThatDoNotSplitIntoTheRoundsGiveNoRatio)
         EXPECT_TRUE(std::isnan(paired.ratio));
         EXPECT_STREQ(verdict(paired.interval, 1.0), "-");
     }
+}
+
+TEST(PairedDifference, DriftCancelsAndAStepTheFloorLacksStillGivesANumber)
+{
+    // The viewer 5 more than the floor in every round, whatever the drift.
+    std::vector<double> floor = drifting(1.0), viewer = floor;
+    for (double &value : viewer)
+        value += 5;
+    const PairedDifference steady = pairedDifference(viewer, floor, 6, median);
+    EXPECT_NEAR(steady.difference, 5, 1e-12);
+    EXPECT_NEAR(steady.interval.low, 5, 1e-12);
+    EXPECT_NEAR(steady.interval.high, 5, 1e-12);
+
+    // Round differences 8, 9, 10, 11, 12 over a floor of 0, where the ratio is infinite.
+    const std::vector<double> none = {0, 0, 0, 0, 0};
+    const PairedDifference lacking = pairedDifference({8, 9, 10, 11, 12}, none, 5, median);
+    EXPECT_DOUBLE_EQ(lacking.difference, 10);
+    EXPECT_GE(lacking.interval.low, 8);
+    EXPECT_LT(lacking.interval.low, 10);
+    EXPECT_GT(lacking.interval.high, 10);
+    EXPECT_LE(lacking.interval.high, 12);
+    EXPECT_TRUE(std::isinf(pairedRatio({8, 9, 10, 11, 12}, none, 5, median).ratio));
+
+    EXPECT_TRUE(std::isnan(pairedDifference({1, 2, 3}, {1, 2}, 1, median).difference));
 }
 
 TEST(UnpairedRatio, SamplesInNoCommonOrderGiveTheRatioOfTheirMediansAndAnIntervalAroundIt)
