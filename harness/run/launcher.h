@@ -4,7 +4,8 @@
 // installed it (chroot), or through a program that runs a build for another
 // platform here (Wine for the Windows build, qemu-user for another
 // architecture). Each way is one
-// table entry, in a file of its own (launchers/), chosen by ORVEX_LAUNCHER;
+// table entry, in a file of its own (launchers/), chosen by ORVEX_LAUNCHER
+// (or by a start's own options, as the benchmark chooses each browser);
 // what differs in the viewer's behaviour through it is said once, there.
 
 #include <X11/Xlib.h>
