@@ -48,6 +48,10 @@ user_pref("toolkit.legacyUserProfileCustomizations.stylesheets", true);
 
 // No scroll bar over the page, whose status lines lie below the window.
 constexpr const char *contentStyle = ":root { scrollbar-width: none !important; }\n";
+// No toolbars: the page is all of the window. Not kiosk mode, which would
+// also keep the page's menu from opening, as a user's Firefox does not.
+constexpr const char *chromeStyle =
+    "#navigator-toolbox, #titlebar, #TabsToolbar, #nav-bar { visibility: collapse !important; }\n";
 
 Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
 {
@@ -58,10 +62,9 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
     std::filesystem::create_directories(profile / "chrome");
     std::ofstream(profile / "user.js") << preferences;
     std::ofstream(profile / "chrome" / "userContent.css") << contentStyle;
-    // Kiosk: no toolbars, the page all of the window.
+    std::ofstream(profile / "chrome" / "userChrome.css") << chromeStyle;
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
-                      "--no-remote", "--new-instance", "--kiosk", "--width", "640",
-                      "--height", "480"};
+                      "--no-remote", "--new-instance", "--width", "640", "--height", "480"};
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string()};
     // The page says when it draws: the window's damage does not tell
     // (repaintsByItself).
