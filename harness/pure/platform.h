@@ -37,6 +37,17 @@ struct Platform {
     // It draws on a display whose X server has no GLX (Firefox draws
     // through EGL), where a program that needs GLX cannot start.
     bool drawsWithoutGlx = false;
+    // Its window's pixels reach the server in the server's byte order,
+    // whatever the program's own: Firefox composes the window itself and
+    // hands the server images, which the server takes in either order.
+    bool composesInTheServersOrder = false;
+    // Known wrong, below the viewer, in Chromium: on a big-endian X server
+    // it gives the page no WebGL (docs/web-faults.md).
+    bool noWebGlOnABigEndianServer = false;
+    // Known wrong, below the viewer, in Firefox: on a big-endian X server
+    // every pixel's blue shows at its full 255, the cube's grey included
+    // (docs/web-faults.md).
+    bool fullBlueOnABigEndianServer = false;
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;

@@ -12,7 +12,7 @@ namespace harness {
 
 bool reversesPixels(const Launcher &launcher, const std::string &binary, bool bigEndianServer)
 {
-    return launcher.bigEndian(binary) != bigEndianServer;
+    return !launcher.ways.composesInTheServersOrder && launcher.bigEndian(binary) != bigEndianServer;
 }
 
 const std::vector<Launcher> &launchers()

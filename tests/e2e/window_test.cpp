@@ -58,12 +58,40 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     expectFirstFrame(DisplayKind::Xvfb);
 }
 
+// What a page says where the browser gives it no WebGL.
+constexpr const char *noWebGl = "this browser gives the page no WebGL";
+
 // A big-endian viewer's colours are whole there, the blue that a
 // little-endian server loses among them; a little-endian viewer's show
 // reversed instead.
 TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
 {
     SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
+    if (platform().noWebGlOnABigEndianServer) {
+        // Known wrong, below the viewer: the page says it has no WebGL,
+        // which fails here the day it has.
+        Server server(DisplayKind::BigEndian);
+        Viewer viewer(server);
+        EXPECT_TRUE(waitUntil([&] { return viewer.errors().find(noWebGl) != std::string::npos; },
+                              answerBound()))
+            << "the page's standard error: " << viewer.errors();
+        return;
+    }
+    if (platform().fullBlueOnABigEndianServer) {
+        // Known wrong, below the viewer: the oracle's frame with each
+        // pixel's blue at full, which fails here the day it is right.
+        Server server(DisplayKind::BigEndian);
+        Viewer viewer(server);
+        ASSERT_TRUE(viewer.waitFirstFrame());
+        const FrameMaker fullBlue = [](int width, int height, bool reversed) {
+            ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
+            for (size_t blue = 2; blue < frame.image.rgb.size(); blue += 3)
+                frame.image.rgb[blue] = 255;
+            return frame;
+        };
+        EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, fullBlue, testName())));
+        return;
+    }
     expectFirstFrame(DisplayKind::BigEndian);
 }
 
@@ -78,6 +106,8 @@ TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
     SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
     if (!platform().toldOfOutsideResize)
         GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
+    if (platform().noWebGlOnABigEndianServer || platform().fullBlueOnABigEndianServer)
+        GTEST_SKIP() << "the browser's pictures there are known wrong, as the first frame's test expects";
     Server server(DisplayKind::BigEndian);
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
@@ -436,5 +466,5 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadStart{"NoDisplay", DisplayKind::Xvfb, {"DISPLAY="}, "failed to open display ''"},
                     BadStart{"DisplayWithoutOpenGl", DisplayKind::NoGlx, {},
                              "OpenGL GLX extension not supported by display",
-                             "this browser gives the page no WebGL"}),
+                             noWebGl}),
     [](const auto &info) { return info.param.name; });

@@ -92,6 +92,7 @@ Launcher chromiumLauncher()
     Platform ways = browserWays();
     ways.losesWheelOutside = true;
     ways.mergesNotches = true;
+    ways.noWebGlOnABigEndianServer = true;
     return {.name = "chromium",
             .prepare = inChromium,
             .title = pageTitle,

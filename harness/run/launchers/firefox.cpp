@@ -123,6 +123,8 @@ Launcher firefoxLauncher()
     ways.titleAfter = " — Mozilla Firefox";
     ways.drawsWithoutGlx = true;
     ways.repaintsByItself = true;
+    ways.composesInTheServersOrder = true;
+    ways.fullBlueOnABigEndianServer = true;
     return {.name = "firefox",
             .prepare = inFirefox,
             .title = pageTitle,
