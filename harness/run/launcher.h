@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model.h"
 #include "platform.h"
 #include "process.h"
 
@@ -42,14 +43,22 @@ struct Streams {
     std::string notes{};
 };
 
+// The size a launcher gives the program's window where it sets it (a
+// browser's, which takes no -geometry): the drawing's by default, so that
+// the window is the page's canvas; taller, it shows the page below it.
+struct WindowSize {
+    int width = windowWidth, height = windowHeight;
+};
+
 // Each field's default is the native start's; a launcher's entry names
 // only what differs.
 struct Launcher {
     const char *name = ""; // as ORVEX_LAUNCHER names it
-    // What the start of `binary` needs; anything it makes goes in
-    // `scratch`, the run's own folder.
-    Launch (*prepare)(const std::filesystem::path &scratch, const std::string &binary) =
-        [](const auto &, const auto &) { return Launch{}; };
+    // What the start of `binary` needs, its window of this size where the
+    // launcher sets it; anything it makes goes in `scratch`, the run's own
+    // folder.
+    Launch (*prepare)(const std::filesystem::path &scratch, const std::string &binary,
+                      WindowSize window) = [](const auto &, const auto &, auto) { return Launch{}; };
     // The title the program gives its window: the viewer's, but for a page,
     // whose own title it is (the benchmark's floor page has its own).
     std::string (*title)(const std::string &binary) = [](const auto &) {

@@ -12,13 +12,15 @@ Session::Session(const Server &server, Window window, const Viewer *awaited)
       awaited_(awaited),
       frames_(awaited && window ? std::make_unique<Frames>(server, window) : nullptr)
 {
-    model.platform = platform();
+    // The awaited viewer's own, which a start may choose apart from
+    // ORVEX_LAUNCHER (a browser, for the tour's page).
+    model.platform = awaited ? awaited->ways() : platform();
 }
 
 Session::Session(PointerInput &input, const Viewer *awaited, std::unique_ptr<Frames> frames)
     : pointer_(input), awaited_(awaited), frames_(std::move(frames))
 {
-    model.platform = platform();
+    model.platform = awaited ? awaited->ways() : platform();
 }
 
 void Session::moveTo(int x, int y)

@@ -33,7 +33,7 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
     : server_(server), launcher_(options.launcher ? *options.launcher : harness::launcher()),
       binary_(options.binary)
 {
-    Launch launch = launcher_.prepare(dir_.path(), options.binary);
+    Launch launch = launcher_.prepare(dir_.path(), options.binary, options.window);
     beside_ = std::move(launch.beside);
     std::vector<std::string> argv = launch.command;
     argv.push_back(launch.program.empty() ? options.binary : launch.program);

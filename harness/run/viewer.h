@@ -36,6 +36,8 @@ struct ViewerOptions {
     // The launcher ORVEX_LAUNCHER names where null; the benchmark names
     // each browser in turn.
     const Launcher *launcher = nullptr;
+    // The window's size, where the launcher sets it (launcher.h).
+    WindowSize window{};
 };
 
 // One run of the viewer on a server, standard output and error in files.
@@ -63,6 +65,8 @@ class Viewer {
     }
     Window window() const { return window_; }
     const Server &server() const { return server_; }
+    // The platform this viewer runs on, as its launcher starts it.
+    Platform ways() const { return platformOf(launcher_, binary_); }
     // Whether the screen shows this viewer's pixels reversed (shownColour).
     bool pixelsReversed() const
     {

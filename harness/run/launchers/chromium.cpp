@@ -1,5 +1,5 @@
 // Chromium, for the web build: the page in an application window of its
-// own, no browser around it, sized to the canvas.
+// own, no browser around it, sized to the canvas unless the start asks.
 
 #include <unistd.h>
 
@@ -12,7 +12,8 @@ namespace harness {
 
 namespace {
 
-Launch inChromium(const std::filesystem::path &scratch, const std::string &page)
+Launch inChromium(const std::filesystem::path &scratch, const std::string &page,
+                  WindowSize window)
 {
     Launch launch;
     std::string address;
@@ -39,9 +40,10 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page)
         "--disable-gpu-compositing",
         // The page's console, on standard error.
         "--enable-logging=stderr", "--v=0",
-        // The window is the canvas: what is below it stays out of view,
-        // with no scroll bar beside it.
-        "--hide-scrollbars", "--window-size=640,480",
+        // The window is the canvas, unless the start asks for more: what
+        // is below it stays out of view, with no scroll bar beside it.
+        "--hide-scrollbars",
+        "--window-size=" + std::to_string(window.width) + "," + std::to_string(window.height),
         "--window-position=" + std::to_string(browserWindowX) + "," + std::to_string(browserWindowY)};
     // Its sandbox cannot start as root, where the suite may run.
     if (geteuid() == 0)

@@ -14,7 +14,7 @@ namespace {
 // root, ORVEX_BINARY the program's path inside it). It reaches the test's
 // X server by the server's abstract socket, since the root has a /tmp of
 // its own.
-Launch inRoot(const std::filesystem::path &, const std::string &)
+Launch inRoot(const std::filesystem::path &, const std::string &, WindowSize)
 {
     const char *root = std::getenv("ORVEX_CHROOT");
     if (!root || !*root || !std::filesystem::is_directory(root))

@@ -1,5 +1,5 @@
 // Firefox ESR, for the web build: the page in a window with no toolbars,
-// sized to the canvas.
+// sized to the canvas unless the start asks.
 
 #include <fstream>
 #include <sstream>
@@ -53,7 +53,7 @@ constexpr const char *contentStyle = ":root { scrollbar-width: none !important; 
 constexpr const char *chromeStyle =
     "#navigator-toolbox, #titlebar, #TabsToolbar, #nav-bar { visibility: collapse !important; }\n";
 
-Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
+Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, WindowSize window)
 {
     Launch launch;
     std::string address;
@@ -64,7 +64,8 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page)
     std::ofstream(profile / "chrome" / "userContent.css") << contentStyle;
     std::ofstream(profile / "chrome" / "userChrome.css") << chromeStyle;
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
-                      "--no-remote", "--new-instance", "--width", "640", "--height", "480"};
+                      "--no-remote", "--new-instance", "--width", std::to_string(window.width),
+                      "--height", std::to_string(window.height)};
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string()};
     // The page says when it draws: the window's damage does not tell
     // (repaintsByItself).

@@ -13,7 +13,7 @@ namespace {
 // qemu-user, named outright (ORVEX_QEMU), since a container may have no
 // binfmt_misc to find it by itself; ORVEX_QEMU_ROOT, if set, is where it
 // finds the architecture's libraries when they are not installed here.
-Launch throughQemu(const std::filesystem::path &, const std::string &)
+Launch throughQemu(const std::filesystem::path &, const std::string &, WindowSize)
 {
     const char *qemu = std::getenv("ORVEX_QEMU");
     if (!qemu || !*qemu)

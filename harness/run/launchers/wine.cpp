@@ -37,7 +37,7 @@ void recordWineServer(const std::filesystem::path &prefix)
         << static_cast<unsigned long long>(made.st_ino) << "\n";
 }
 
-Launch throughWine(const std::filesystem::path &scratch, const std::string &)
+Launch throughWine(const std::filesystem::path &scratch, const std::string &, WindowSize)
 {
     const char *made = std::getenv("ORVEX_WINE_PREFIX");
     if (!made || !*made || !std::filesystem::is_directory(made))
