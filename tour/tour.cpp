@@ -1,9 +1,12 @@
 // Shows the viewer working where there is no display: runs it on a private
 // virtual X server, plays a short tour of its controls, saves the picture
 // after each step as PNG, prints the status lines each step wrote, and says
-// where the pictures are. Any picture that is not the one expected, or any
-// other failure, ends it with status 1.
+// where the pictures are. Given the web page too, it then opens the page in
+// Chromium there and saves the window after a drag and a wheel notch, the
+// status lines below the canvas. Any picture that is not the one expected,
+// or any other failure, ends it with status 1.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -23,16 +26,19 @@ struct Step {
     std::function<void(Session &)> play;
 };
 
+// A left drag of 60 pixels right and 40 down.
+void orbit(Session &s)
+{
+    s.moveTo(300, 200);
+    s.press(xLeft);
+    for (int i = 1; i <= 4; ++i)
+        s.moveTo(300 + 15 * i, 200 + 10 * i);
+    s.release(xLeft);
+}
+
 const std::vector<Step> tour = {
     {"first-frame.png", "The first frame", [](Session &) {}},
-    {"orbit.png", "After a left drag of 60 pixels right and 40 down (orbit)",
-     [](Session &s) {
-         s.moveTo(300, 200);
-         s.press(xLeft);
-         for (int i = 1; i <= 4; ++i)
-             s.moveTo(300 + 15 * i, 200 + 10 * i);
-         s.release(xLeft);
-     }},
+    {"orbit.png", "After a left drag of 60 pixels right and 40 down (orbit)", orbit},
     {"zoom-in.png", "After two wheel notches away from you (zoom in)",
      [](Session &s) {
          s.notch(xWheelAway);
@@ -67,12 +73,86 @@ Image iconFrom(const Image &frame)
     return icon;
 }
 
+// The page's status box below its canvas: 10em of 12px type
+// (web/orvex.html), which the window is made tall enough to show.
+constexpr int statusBoxHeight = 120;
+
+// The page in Chromium, a window tall enough to show its status lines,
+// after a left drag and a wheel notch: the canvas judged by the oracle as
+// the viewer's frames are, then the whole window saved as web-page.png.
+// Both are read from one picture; the lines a gesture's events write go
+// on the page before the frame they ask for is drawn, and so show with it.
+bool webPage(const std::filesystem::path &folder, const std::string &page)
+{
+    Server server;
+    ViewerOptions options{{}, {}, page, true};
+    options.launcher = launcherNamed("chromium");
+    options.window = {windowWidth, windowHeight + statusBoxHeight};
+    Viewer viewer(server, options);
+    if (!viewer.waitFirstFrame()) {
+        std::fprintf(stderr, "The page showed no frame in Chromium.\n%s", viewer.errors().c_str());
+        return false;
+    }
+    Session session(server, viewer.window(), &viewer);
+    try {
+        orbit(session);
+        session.notch(xWheelAway);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "The page in Chromium: %s\n%s", error.what(), viewer.errors().c_str());
+        return false;
+    }
+    session.sync();
+    Capture window;
+    const Verdict verdict = waitForFrame(
+        [&] {
+            window = viewer.capture();
+            Capture canvas = cutOut(window.image, {0, 0, windowWidth, windowHeight});
+            canvas.reversed = window.reversed;
+            std::copy(std::begin(window.levelStep), std::end(window.levelStep), canvas.levelStep);
+            return canvas;
+        },
+        session.model.view, "tour-web-page");
+    if (!verdict.matches) {
+        std::fprintf(stderr, "The page in Chromium: the canvas is not the picture expected: %s\n",
+                     verdict.report.c_str());
+        return false;
+    }
+    // Below the canvas, the status box: something other than the page's
+    // background there, or the window shows no lines.
+    const Colour background = shownColour(viewer.ways().aroundTheDrawing, 0, window.reversed);
+    bool lines = false;
+    for (int y = windowHeight; y < window.image.height && !lines; ++y)
+        for (int x = 0; x < window.image.width && !lines; ++x) {
+            const std::uint8_t *p = window.image.at(x, y);
+            lines = p[0] != background.r || p[1] != background.g || p[2] != background.b;
+        }
+    if (!lines) {
+        std::fprintf(stderr, "The page in Chromium: its %d x %d window shows no status lines "
+                             "below the canvas.\n",
+                     window.image.width, window.image.height);
+        return false;
+    }
+    const std::string picture = (folder / "web-page.png").string();
+    if (!writePng(picture, window.image)) {
+        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+        return false;
+    }
+    std::printf("The page in Chromium, after a left drag and a wheel notch: %s\n", picture.c_str());
+    for (const std::string &line : viewer.outputLines())
+        std::printf("    %s\n", line.c_str());
+    if (viewer.closeAndWait().timedOut) {
+        std::fprintf(stderr, "Chromium did not close.\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER [PAGE]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
@@ -122,6 +202,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "The viewer ended badly: %s\n", status.describe().c_str());
         return 1;
     }
-    std::printf("The viewer closed with status 0. The pictures are in %s\n", folder.c_str());
+    std::printf("The viewer closed with status 0.\n");
+    if (argc == 3 && !webPage(folder, argv[2]))
+        return 1;
+    std::printf("The pictures are in %s\n", folder.c_str());
     return 0;
 }
