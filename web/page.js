@@ -31,7 +31,17 @@ mergeInto(LibraryManager.library, {
     // window (docs/web-faults.md); the next event's buttons tell it, and
     // it is given then, so that no button stays held.
     var buttonOf = [[1, 0], [4, 1], [2, 2], [8, 3], [16, 4]]; // event.buttons' bit, event.button
-    var held = 0;
+    var held = 0, over = false;
+    // Nothing scrolls the page while the pointer is over the canvas or a
+    // drag goes on: Firefox scrolls it under a notch when the page is too
+    // busy to answer its wheel listener in time, and Chromium under a notch
+    // outside the window, which no listener is given; the canvas would
+    // move under the pointer. Elsewhere the wheel scrolls the page.
+    function keepStill() {
+      document.documentElement.style.overflow = held !== 0 || over ? 'hidden' : '';
+    }
+    canvas.addEventListener('pointerenter', function() { over = true; keepStill(); });
+    canvas.addEventListener('pointerleave', function() { over = false; keepStill(); });
     function buttons(event) {
       var where = at(event);
       buttonOf.forEach(function(pair) {
@@ -41,10 +51,7 @@ mergeInto(LibraryManager.library, {
         held ^= bit;
         _onButton(pair[1], (held & bit) !== 0, where[0], where[1]);
       });
-      // Nothing scrolls the page during a drag: Chromium scrolls it under a
-      // notch outside the window, which no listener is given, and the
-      // canvas would move under the pointer.
-      document.documentElement.style.overflow = held !== 0 ? 'hidden' : '';
+      keepStill();
     }
 
     // Moves as they come: where the browser has pointerrawupdate, it sends

@@ -14,8 +14,9 @@ namespace harness {
 namespace {
 
 // The profile's preferences: nothing Firefox would show or fetch on a first
-// start, no name looked up, the page's console on standard output, and the
-// profile's own style sheets read.
+// start, no name looked up, the page's console on standard output, the
+// profile's own style sheets read, and a wheel notch that waits for the
+// page's answer however busy the machine (docs/web-faults.md).
 constexpr const char *preferences = R"(
 user_pref("devtools.console.stdout.content", true);
 user_pref("browser.shell.checkDefaultBrowser", false);
@@ -44,6 +45,7 @@ user_pref("network.dns.native-is-localhost", true);
 user_pref("network.dns.forceResolve", "127.0.0.1");
 user_pref("services.settings.server", "http://127.0.0.1:9/");
 user_pref("toolkit.legacyUserProfileCustomizations.stylesheets", true);
+user_pref("apz.content_response_timeout", 60000);
 )";
 
 // No scroll bar over the page, whose status lines lie below the window.
