@@ -94,9 +94,11 @@ struct Platform {
     // held; the traces expect that, so that they notice the day it is fixed.
     bool losesOutsideAfterFirstRelease = false;
     // The window is repainted by more than the viewer's frames, so that its
-    // damage does not tell them (Firefox, for a second or so after it
-    // starts, and after the page's text changes): the viewer's frames are
-    // the ones the page says it drew (Streams::frames).
+    // damage does not tell them: a browser's window, which holds more than
+    // the canvas. Firefox repaints it for a second or so after it starts and
+    // after the page's text changes; Chromium, on a loaded machine, once
+    // damaged it again in the seconds after a notch's frame had shown. The
+    // viewer's frames are the ones the page says it drew (Streams::frames).
     bool repaintsByItself = false;
     // Known wrong, below the viewer, in Chromium: wheel notches sent back to
     // back reach the page as fewer events, each the sum of those it merged,

@@ -34,7 +34,9 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
         throw std::runtime_error("the page server never said where it listens: " +
                                  readFile(scratch / "page-server.err") +
                                  " (python3 serves the page; is it installed?)");
-    address = "http://127.0.0.1:" + port + "/" + std::filesystem::path(page).filename().string();
+    // The page says when it draws (Platform::repaintsByItself).
+    address = "http://127.0.0.1:" + port + "/" + std::filesystem::path(page).filename().string() +
+              "?frames";
     return server;
 }
 
@@ -54,8 +56,9 @@ Platform browserWays()
     // merges moves that come back to back; a wheel notch is one event,
     // which the GLUT layer turns into both its calls; a start takes
     // seconds; the canvas keeps its size in a resized window, with the
-    // page's background beside it (web/orvex.html); and the page runs in
-    // processes of the browser's own.
+    // page's background beside it (web/orvex.html); the page runs in
+    // processes of the browser's own; and the browser's window holds more
+    // than the canvas, which the browser repaints as it sees fit.
     return {.coalescesMoves = true,
             .x11Options = false,
             .commandLine = false,
@@ -63,6 +66,7 @@ Platform browserWays()
             .notchIsOneMessage = true,
             .slowStarts = true,
             .losesOutsideAfterFirstRelease = true,
+            .repaintsByItself = true,
             .keepsDrawingSize = true,
             .aroundTheDrawing = {0x1d, 0x1f, 0x21},
             .eventWaitCall = 0};
@@ -98,6 +102,7 @@ ConsoleLines consoleLinesOf(const std::string &page)
             lines.errors = number;
         else if (line.find("console.info(") != std::string::npos)
             lines.notes = number;
+
     }
     return lines;
 }

@@ -13,7 +13,8 @@
 namespace harness {
 
 // Serves the folder that holds `page` on a free port of 127.0.0.1 until the
-// returned process ends; `address` is the page's URL there.
+// returned process ends; `address` is the page's URL there, asking it to
+// say on its console when it draws.
 Child servePage(const std::filesystem::path &scratch, const std::string &page,
                 std::string &address);
 

@@ -58,11 +58,14 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page,
 // Chromium logs each console message of a page as
 //   [pid:tid:time:INFO:CONSOLE:LINE] "TEXT", source: ADDRESS (LINE)
 // at one level whatever the call: which of the page's calls made it tells
-// standard output from standard error and from the notes.
+// standard output from standard error and from the notes. The frames are
+// told from the page's script, beside it and named as it is.
 Streams pageConsole(const std::string &page, Streams written)
 {
     const ConsoleLines calls = consoleLinesOf(page);
-    const std::string name = std::filesystem::path(page).filename().string();
+    const std::filesystem::path path = page;
+    const std::string name = path.filename().string();
+    const std::string script = path.stem().string() + ".js";
     Streams console;
     std::istringstream log(written.errors);
     for (std::string line; std::getline(log, line);) {
@@ -72,17 +75,24 @@ Streams pageConsole(const std::string &page, Streams written)
         if (start == std::string::npos || text == std::string::npos || source == std::string::npos ||
             source < text)
             continue;
-        const std::string where = line.substr(source + 11);
+        std::string where = line.substr(source + 11);
+        // The address's query is the harness's own (servePage).
+        if (const auto query = where.find('?'); query != std::string::npos)
+            where.erase(query, where.rfind(" (") - query);
         const std::string message = line.substr(text + 3, source - text - 3) + "\n";
         const auto madeAt = [&](int call) {
             return where.find("/" + name + " (" + std::to_string(call) + ")") != std::string::npos;
         };
-        if (madeAt(calls.out))
+        if (message == "frame drawn\n" && where.find("/" + script + " (") != std::string::npos) {
+            ++console.frames, ++console.framesAfterOut;
+        } else if (madeAt(calls.out)) {
             console.out += message;
-        else if (madeAt(calls.errors))
+            console.framesAfterOut = 0;
+        } else if (madeAt(calls.errors)) {
             console.errors += message;
-        else if (madeAt(calls.notes))
+        } else if (madeAt(calls.notes)) {
             console.notes += message;
+        }
     }
     return console;
 }

@@ -69,9 +69,7 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, 
                       "--no-remote", "--new-instance", "--width", std::to_string(window.width),
                       "--height", std::to_string(window.height)};
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string()};
-    // The page says when it draws: the window's damage does not tell
-    // (repaintsByItself).
-    launch.program = address + "?frames";
+    launch.program = address;
     return launch;
 }
 
@@ -125,7 +123,6 @@ Launcher firefoxLauncher()
     Platform ways = browserWays();
     ways.titleAfter = " — Mozilla Firefox";
     ways.drawsWithoutGlx = true;
-    ways.repaintsByItself = true;
     ways.composesInTheServersOrder = true;
     ways.fullBlueOnABigEndianServer = true;
     return {.name = "firefox",
