@@ -8,7 +8,7 @@
 # CMake's own test builds read this file too, and must be told the choice.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_DEBIAN_ARCH ORVEX_HANDLERS_ONLY)
 include(${CMAKE_CURRENT_LIST_DIR}/../DebianArches.cmake)
-orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu root)
+orvex_debian_arch("${ORVEX_DEBIAN_ARCH}" triplet qemu root cpu)
 # The mouse handlers' tests need no library of the architecture's but the
 # C and C++ runtimes, which the cross compiler's own tree holds.
 if(NOT ORVEX_HANDLERS_ONLY)
@@ -21,6 +21,9 @@ set(CMAKE_C_COMPILER ${triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu}-static -L /usr/${triplet})
+if(cpu)
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${cpu})
+endif()
 
 # The cross compiler's own tree, and the system's, where Debian's multiarch
 # packages put the architecture's libraries (/usr/lib/TRIPLET).

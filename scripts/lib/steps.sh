@@ -40,7 +40,7 @@ refuse_moved_builds() {
 # the sanitized suite an unsanitized viewer, without a word.
 refuse_chosen_viewer() {
     local name
-    for name in ORVEX_BINARY ORVEX_LAUNCHER ORVEX_QEMU ORVEX_QEMU_ROOT ORVEX_WINE_PREFIX ORVEX_CHROOT; do
+    for name in ORVEX_BINARY ORVEX_LAUNCHER ORVEX_QEMU ORVEX_QEMU_ROOT ORVEX_QEMU_CPU ORVEX_WINE_PREFIX ORVEX_CHROOT; do
         if [ -n "${!name:-}" ]; then
             echo "$name is set (${!name}): the suite runs the viewers it builds." >&2
             echo "Unset it (unset $name), or run one test program by hand with it." >&2

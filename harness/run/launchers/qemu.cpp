@@ -12,7 +12,8 @@ namespace {
 
 // qemu-user, named outright (ORVEX_QEMU), since a container may have no
 // binfmt_misc to find it by itself; ORVEX_QEMU_ROOT, if set, is where it
-// finds the architecture's libraries when they are not installed here.
+// finds the architecture's libraries when they are not installed here, and
+// ORVEX_QEMU_CPU the processor it emulates (cmake/architectures.txt).
 Launch throughQemu(const std::filesystem::path &, const std::string &, WindowSize)
 {
     const char *qemu = std::getenv("ORVEX_QEMU");
@@ -22,6 +23,8 @@ Launch throughQemu(const std::filesystem::path &, const std::string &, WindowSiz
     Launch launch{{qemu}, {}};
     if (const char *root = std::getenv("ORVEX_QEMU_ROOT"); root && *root)
         launch.command.insert(launch.command.end(), {"-L", root});
+    if (const char *cpu = std::getenv("ORVEX_QEMU_CPU"); cpu && *cpu)
+        launch.command.insert(launch.command.end(), {"-cpu", cpu});
     return launch;
 }
 
