@@ -102,7 +102,6 @@ ConsoleLines consoleLinesOf(const std::string &page)
             lines.errors = number;
         else if (line.find("console.info(") != std::string::npos)
             lines.notes = number;
-
     }
     return lines;
 }
