@@ -6,6 +6,9 @@
 // Needs nothing but the C++ library, so that the unit tests on every
 // architecture read it.
 
+#include <cstdio>
+#include <string>
+
 namespace harness {
 
 // Each a float, as the viewer keeps them. A wheel step moves the eye 4% of
@@ -40,6 +43,19 @@ inline float orbited(float degrees, int pixels)
 inline float panned(float units, int pixels)
 {
     return static_cast<float>(units + double{Behaviour::panUnitsPerPixel} * pixels);
+}
+
+// The status line, as printf is given it (without its newline): the
+// pointer's position, then "down" or "up" for left, right and middle.
+inline constexpr char statusFormat[] = "mouse x: %d, y:%d left: %s, right:%s, middle:%s";
+
+// One status line, without its newline.
+inline std::string statusLine(int x, int y, bool left, bool right, bool middle)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, statusFormat, x, y, left ? "down" : "up",
+                  right ? "down" : "up", middle ? "down" : "up");
+    return line;
 }
 
 } // namespace harness

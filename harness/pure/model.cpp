@@ -3,16 +3,12 @@
 #include "model.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace harness {
 
 void Model::writeLine(int x, int y)
 {
-    char line[128];
-    std::snprintf(line, sizeof line, "mouse x: %d, y:%d left: %s, right:%s, middle:%s", x, y,
-                  left ? "down" : "up", right ? "down" : "up", middle ? "down" : "up");
-    lines.emplace_back(line);
+    lines.push_back(statusLine(x, y, left, right, middle));
 }
 
 namespace {

@@ -171,7 +171,7 @@ bool eyeInsideCube(const View &view)
 ExpectedFrame expectedFrame(const View &view, int width, int height, bool reversed)
 {
     const Mat4 modelView = modelViewOf(view);
-    const Mat4 projection = perspective(40.0, 1.0, nearPlane, farPlane);
+    const Mat4 projection = perspective(fieldOfViewDegrees, 1.0, nearPlane, farPlane);
     const Mat4 toClip = projection * modelView;
 
     // The background is cleared, the lit faces drawn; the screen shows

@@ -16,6 +16,9 @@
 
 namespace harness {
 
+// The perspective's vertical field of view, in degrees; its aspect is 1.0
+// whatever the window's shape.
+constexpr double fieldOfViewDegrees = 40.0;
 // The planes the perspective clips at, as distances ahead of the eye.
 constexpr double nearPlane = static_cast<double>(0.1f);
 constexpr double farPlane = 40.0;
