@@ -67,9 +67,9 @@ double notchPercent(bool in)
 double panPicturePixels(int windowPixels)
 {
     const harness::View start;
-    const double distance = std::hypot(start.eye[0] - start.target[0],
-                                       start.eye[1] - start.target[1],
-                                       start.eye[2] - start.target[2]);
+    const double distance =
+        std::hypot(start.eye[0] - start.target[0], start.eye[1] - start.target[1],
+                   start.eye[2] - start.target[2]);
     const double halfView =
         distance * std::tan(harness::fieldOfViewDegrees / 2.0 * std::acos(-1.0) / 180.0);
     return Behaviour::panUnitsPerPixel * (windowPixels / 2.0) / halfView;
@@ -97,27 +97,31 @@ const auto panUpAndDown = [] { return rounded(panPicturePixels(harness::windowHe
 
 const Guide guides[] = {
     {.file = "README.md",
-     .claims = {
-         {"the orbit's rate", R"(turns the cube, ([0-9.]+)° per pixel)", orbitRate},
-         {"the pan's rate", R"(looks at, ([0-9.]+) units per pixel)", panRate},
-         {"the zoom's step", R"(moves the camera ([0-9.]+)% of its distance)",
-          [] { return rounded(100.0 * Behaviour::zoomShare, 2); }},
-         {"a notch in", R"(one notch brings it to ([0-9.]+)% \(in\))", notchIn},
-         {"a notch out", R"(or ([0-9.]+)% \(out\))", notchOut},
-         {"the pan's picture sideways", R"(about ([0-9.]+) times as far sideways)", panSideways},
-         {"the pan's picture up and down", R"(and ([0-9.]+) times as far up and down)",
-          panUpAndDown},
-     }},
+     .claims =
+         {
+             {"the orbit's rate", R"(turns the cube, ([0-9.]+)° per pixel)", orbitRate},
+             {"the pan's rate", R"(looks at, ([0-9.]+) units per pixel)", panRate},
+             {"the zoom's step", R"(moves the camera ([0-9.]+)% of its distance)",
+              [] { return rounded(100.0 * Behaviour::zoomShare, 2); }},
+             {"a notch in", R"(one notch brings it to ([0-9.]+)% \(in\))", notchIn},
+             {"a notch out", R"(or ([0-9.]+)% \(out\))", notchOut},
+             {"the pan's picture sideways", R"(about ([0-9.]+) times as far sideways)",
+              panSideways},
+             {"the pan's picture up and down", R"(and ([0-9.]+) times as far up and down)",
+              panUpAndDown},
+         }},
     {.file = "data/orvex.1",
-     .claims = {
-         {"the orbit's rate", R"(turns the cube ([0-9.]+) degrees per pixel)", orbitRate},
-         {"the pan's rate", R"(by ([0-9.]+) units per pixel)", panRate},
-         {"the pan's picture sideways", R"(about ([0-9.]+) times as far sideways)", panSideways},
-         {"the pan's picture up and down", R"(and ([0-9.]+) times as far up and down)",
-          panUpAndDown},
-         {"a notch in", R"(brings the camera to ([0-9.]+)% of its distance)", notchIn},
-         {"a notch out", R"(takes the camera to ([0-9.]+)% of its distance)", notchOut},
-     }},
+     .claims =
+         {
+             {"the orbit's rate", R"(turns the cube ([0-9.]+) degrees per pixel)", orbitRate},
+             {"the pan's rate", R"(by ([0-9.]+) units per pixel)", panRate},
+             {"the pan's picture sideways", R"(about ([0-9.]+) times as far sideways)",
+              panSideways},
+             {"the pan's picture up and down", R"(and ([0-9.]+) times as far up and down)",
+              panUpAndDown},
+             {"a notch in", R"(brings the camera to ([0-9.]+)% of its distance)", notchIn},
+             {"a notch out", R"(takes the camera to ([0-9.]+)% of its distance)", notchOut},
+         }},
 };
 
 std::string text(const std::string &file)
@@ -150,9 +154,10 @@ TEST(Guides, GiveTheModelsNumbers)
             for (auto match = std::sregex_iterator(content.begin(), content.end(), words);
                  match != std::sregex_iterator(); ++match, ++found)
                 if ((*match)[1].str() != expected)
-                    ADD_FAILURE() << guide.file << ":" << lineOf(content, match->position(1)) << " gives "
-                    << claim.what << " as " << (*match)[1].str() << ", where the model gives "
-                    << expected << ": mend the guide, or the model";
+                    ADD_FAILURE() << guide.file << ":" << lineOf(content, match->position(1))
+                                  << " gives " << claim.what << " as " << (*match)[1].str()
+                                  << ", where the model gives " << expected
+                                  << ": mend the guide, or the model";
             EXPECT_GT(found, 0) << guide.file << " no longer gives " << claim.what << " (\""
                                 << claim.words << "\"): give it, or change the claim here";
         }
