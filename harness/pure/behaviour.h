@@ -70,4 +70,14 @@ inline std::string statusLine(int x, int y, std::string_view held)
     return statusLine(x, y, holds("left"), holds("right"), holds("middle"));
 }
 
+// Reads the position back from a status line; false if the line is none.
+inline bool statusPosition(const std::string &line, int &x, int &y)
+{
+    // The format up to its second number reads as scanf's.
+    const std::string_view format = statusFormat;
+    const size_t second = format.find("%d", format.find("%d") + 2);
+    const std::string upToPosition(format.substr(0, second + 2));
+    return std::sscanf(line.c_str(), upToPosition.c_str(), &x, &y) == 2;
+}
+
 } // namespace harness
