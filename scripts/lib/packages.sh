@@ -45,8 +45,9 @@ declare -A purpose_packages=(
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
     # The browsers the web page's tests open it in, and the benchmark
-    # measures it in (scripts/bench --web).
-    [browsers]="chromium firefox-esr"
+    # measures it in (scripts/bench --web); the one font the harness has
+    # them draw the page's text in (harness/run/launchers/browser.h).
+    [browsers]="chromium firefox-esr fonts-dejavu-core"
 )
 
 ensure_packages() {
