@@ -10,7 +10,7 @@ declare -A purpose_packages=(
     # The tests: unit, end-to-end on every kind of display, package; the
     # browsers' pinned font, which the tools label checks with fontconfig.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff
-            lintian appstream git
+            lintian appstream git curl python3
             openbox fontconfig fonts-dejavu-core weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
     # The benchmark.

@@ -5,6 +5,7 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/page.sh"
 
 # The packages a release is built with, as ensure_packages purposes.
 release_purposes=(viewer release windows web package-arm64)
@@ -65,12 +66,12 @@ build_windows_zip() {
     store_zip "$zip" "$staging" "${files[@]}"
 }
 
-# build_web_zip ZIP: builds the page and the program it loads (orvex.html
-# and orvex.js, the WebAssembly inside it) from the source here with the
+# build_web_zip ZIP: builds the page and the program it loads (page_files:
+# orvex.html and orvex.js, the WebAssembly inside it) from the source here with the
 # web preset, and stores them in ZIP as store_zip does, readable by all,
 # so that the same source gives the same bytes.
 build_web_zip() {
-    local zip="$1" staging="$PWD/build/web-zip" files=(orvex.html orvex.js) file
+    local zip="$1" staging="$PWD/build/web-zip" file
     : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"
     mkdir -p build
     echo "Building the viewer for the web with Emscripten..."
@@ -78,11 +79,11 @@ build_web_zip() {
         { tail -30 build/web.log >&2; echo "the web build failed; the log is build/web.log" >&2; return 1; }
     rm -rf "$staging"
     mkdir -p "$staging"
-    for file in "${files[@]}"; do
+    for file in "${page_files[@]}"; do
         [ -f "build/web/$file" ] || { echo "the web build made no $file" >&2; return 1; }
         install -m 644 "build/web/$file" "$staging/$file"
     done
-    store_zip "$zip" "$staging" "${files[@]}"
+    store_zip "$zip" "$staging" "${page_files[@]}"
 }
 
 # write_buildinfo FILE VERSION: records the environment a release is built
