@@ -1,8 +1,9 @@
 #pragma once
 
 // The cube's faces, as the web layer's glutSolidCube draws them (cube.cpp)
-// and the floor draws the viewer's cube (bench/floor.cpp). Plain C++, no
-// GL, so that a program on either side of the web build takes it.
+// and both floors draw the viewer's cube (bench/floor.cpp, and the floor
+// page through the numbers written for it, bench/floor_page.cpp). Plain
+// C++, no GL, so that a program on either side of the web build takes it.
 
 namespace cube {
 
