@@ -1,7 +1,10 @@
 // The floor the viewer is measured against: the same window, OpenGL state,
 // lit cube, left-drag orbit and status line, with no toolkit at all, just
 // Xlib, GLX and GLU. It redraws once its event queue is empty, and on
-// closing reports on standard error how many frames it drew.
+// closing reports on standard error how many frames it drew. Its numbers
+// are the model's (harness/pure), so that it follows a change of the
+// viewer's behaviour made there, and its cube is the viewer's page's
+// (web/cube.h).
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -11,11 +14,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "behaviour.h"
+#include "cube.h"
+#include "oracle.h"
+#include "view.h"
 
 namespace {
 
 struct {
-    float yaw = 30.0f, pitch = -45.0f;
+    harness::View view; // as the viewer starts
     int lastX = 0, lastY = 0;
     bool left = false, middle = false, right = false;
     long frames = 0;
@@ -26,7 +35,7 @@ void setUp()
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(40.0, 1.0, static_cast<double>(0.1f), 40.0);
+    gluPerspective(harness::fieldOfViewDegrees, 1.0, harness::nearPlane, harness::farPlane);
     glMatrixMode(GL_MODELVIEW);
     const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -35,23 +44,16 @@ void setUp()
     glEnable(GL_CULL_FACE);
 }
 
-void cube()
+void drawCube()
 {
-    // Each face counter-clockwise seen from outside, with its outward normal.
-    static const float faces[6][3][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-    };
-    static const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     glBegin(GL_QUADS);
-    for (const auto &face : faces) {
-        glNormal3fv(face[0]);
-        for (const auto &c : corners) {
-            float v[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = 0.5f * face[0][i] + c[0] * face[1][i] + c[1] * face[2][i];
-            glVertex3fv(v);
+    for (const cube::Face &face : cube::faces) {
+        // Once a face: GL keeps it for the corners after it.
+        glNormal3fv(face.normal);
+        for (const auto &steps : cube::corners) {
+            float at[3];
+            cube::corner(face, steps, cube::viewerEdge, at);
+            glVertex3fv(at);
         }
     }
     glEnd();
@@ -61,21 +63,25 @@ void draw(Display *display, Window window)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glRotatef(state.yaw, 0.0f, 1.0f, 0.0f);
-    glRotatef(state.pitch, 1.0f, 0.0f, 0.0f);
+    const harness::View &view = state.view;
+    gluLookAt(view.eye[0], view.eye[1], view.eye[2], view.target[0], view.target[1],
+              view.target[2], 0.0, 1.0, 0.0);
+    glRotatef(view.yawDegrees, 0.0f, 1.0f, 0.0f);
+    glRotatef(view.pitchDegrees, 1.0f, 0.0f, 0.0f);
     glColor3f(0.5f, 0.5f, 0.5f);
-    cube();
+    drawCube();
     glPopMatrix();
     glXSwapBuffers(display, window);
     ++state.frames;
 }
 
+// The status line with its newline, written by one printf as the viewer writes it.
+const std::string statusLineFormat = std::string(harness::statusFormat) + "\n";
+
 void status(int x, int y)
 {
-    std::printf("mouse x: %d, y:%d left: %s, right:%s, middle:%s\n", x, y,
-                state.left ? "down" : "up", state.right ? "down" : "up",
-                state.middle ? "down" : "up");
+    std::printf(statusLineFormat.c_str(), x, y, state.left ? "down" : "up",
+                state.right ? "down" : "up", state.middle ? "down" : "up");
 }
 
 } // namespace
@@ -141,8 +147,8 @@ int main()
                 const int dx = state.lastX - event.xmotion.x, dy = state.lastY - event.xmotion.y;
                 state.lastX = event.xmotion.x, state.lastY = event.xmotion.y;
                 if (state.left && !state.middle && !state.right) {
-                    state.yaw = static_cast<float>(state.yaw - double{0.6f} * dx);
-                    state.pitch = static_cast<float>(state.pitch - double{0.6f} * dy);
+                    state.view.yawDegrees = harness::orbited(state.view.yawDegrees, dx);
+                    state.view.pitchDegrees = harness::orbited(state.view.pitchDegrees, dy);
                 }
                 status(state.lastX, state.lastY);
                 dirty = true;

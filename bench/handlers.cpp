@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
+#include "behaviour.h"
 #include "bench.h"
 #include "fake_glut.h"
 #include "input/mouse.h"
@@ -14,7 +16,9 @@
 
 namespace {
 
-const char *const statusFormat = "mouse x: %d, y:%d left: %s, right:%s, middle:%s\n";
+// The status line with its newline, the model's, as the handlers print it
+// in one call.
+const std::string statusLineFormat = std::string(harness::statusFormat) + "\n";
 
 void dragHandler(benchmark::State &state)
 {
@@ -38,7 +42,7 @@ void barePrintf(benchmark::State &state)
 {
     int x = 100;
     for (auto _ : state)
-        std::printf(statusFormat, x ^= 1, 240, "down", "up", "up");
+        std::printf(statusLineFormat.c_str(), x ^= 1, 240, "down", "up", "up");
 }
 BENCHMARK(barePrintf)->Repetitions(15);
 

@@ -31,17 +31,15 @@ void notch(int button, int x, int y)
     mouseCallback(button, GLUT_UP, x, y);
 }
 
-// Turns one axis of the wheel's movement into whole notches. Both
-// browsers give a mouse wheel's click as 120 (wheelDelta, positive away
-// from the user and to the left), a trackpad as small amounts that add up.
-// `positive` is X's button for that direction, numbered as GLUT does.
-void notches(int delta, int &carried, int positive, int x, int y)
+// One axis's whole notches, as the page counts them (page.js): positive
+// away from the user and to the left, where `positive` is X's button for
+// that direction, numbered as GLUT does; negative the other way, the next
+// button.
+void notches(int count, int positive, int x, int y)
 {
-    constexpr int notchDelta = 120;
-    carried += delta;
-    for (; carried >= notchDelta; carried -= notchDelta)
+    for (; count > 0; --count)
         notch(positive, x, y);
-    for (; carried <= -notchDelta; carried += notchDelta)
+    for (; count < 0; ++count)
         notch(positive + 1, x, y);
 }
 
@@ -69,13 +67,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void onMotion(int x, int y, int held)
         motionCallback(x, y);
 }
 
-// Each wheel event on the canvas, which the page keeps from scrolling.
-extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int deltaX, int deltaY, int x, int y)
+// Each wheel event on the canvas, which the page keeps from scrolling, as
+// the whole notches it completes on each axis.
+extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int notchesX, int notchesY, int x, int y)
 {
-    static int carriedX = 0, carriedY = 0;
     // Vertical: X's buttons 4 and 5, GLUT's 3 and 4; horizontal: 6 and 7, GLUT's 5 and 6.
-    notches(deltaY, carriedY, 3, x, y);
-    notches(deltaX, carriedX, 5, x, y);
+    notches(notchesY, 3, x, y);
+    notches(notchesX, 5, x, y);
 }
 
 namespace {

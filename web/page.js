@@ -1,5 +1,6 @@
 // What the GLUT layer needs of the page that Emscripten's HTML5 API does
-// not give.
+// not give. What the floor page does alike it takes from common.js, which
+// the build puts ahead of this in orvex.js.
 
 mergeInto(LibraryManager.library, {
   createContext__deps: ['$Browser'],
@@ -18,10 +19,9 @@ mergeInto(LibraryManager.library, {
 
   listenToCanvas: function() {
     var canvas = Module['canvas'];
-    // Where the pointer is, in the canvas's pixels; beyond it during a drag.
+    // Where the pointer is on this canvas.
     function at(event) {
-      var box = canvas.getBoundingClientRect();
-      return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+      return orvexCommon.at(canvas, event);
     }
 
     // Each button's press and release, told from the buttons held before
@@ -54,9 +54,7 @@ mergeInto(LibraryManager.library, {
       keepStill();
     }
 
-    // Moves as they come: where the browser has pointerrawupdate, it sends
-    // each move at once, in order with the buttons and the wheel, where
-    // pointermove waits for the next frame.
+    // Each move as it comes (orvexCommon.moveEvent).
     var lastX = null, lastY = null;
     function moved(event) {
       buttons(event);
@@ -76,23 +74,21 @@ mergeInto(LibraryManager.library, {
       buttons(event);
     });
     canvas.addEventListener('pointerup', buttons);
-    canvas.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove',
-                            moved);
+    canvas.addEventListener(orvexCommon.moveEvent, moved);
     canvas.addEventListener('pointermove', buttons);
     // No menu on the right button, no autoscroll or paste on the middle,
     // no going back or forward on the side buttons, no text selected.
     ['mousedown', 'mouseup', 'auxclick', 'contextmenu'].forEach(function(type) {
       canvas.addEventListener(type, function(event) { event.preventDefault(); });
     });
-    // wheelDelta, not deltaY: a notch is 120 in both browsers, where
-    // deltaY's unit and size differ between them, and between the axes.
-    // But Firefox gives notches that come together as one event whose
-    // wheelDelta says one and whose delta is their sum (docs/web-faults.md):
-    // there the delta counts them, in units of what one notch has been
-    // seen to give, in that unit (deltaMode) and on that axis.
+    // wheelDelta, not deltaY (orvexCommon.notch). But Firefox gives
+    // notches that come together as one event whose wheelDelta says one
+    // and whose delta is their sum (docs/web-faults.md): there the delta
+    // counts them, in units of what one notch has been seen to give, in
+    // that unit (deltaMode) and on that axis.
     var oneNotch = {};
     function wheelDelta(legacy, delta, axis, mode) {
-      if (Math.abs(legacy) !== 120 || delta === 0)
+      if (Math.abs(legacy) !== orvexCommon.notch || delta === 0)
         return legacy;
       var key = axis + mode, size = Math.abs(delta);
       if (!(oneNotch[key] <= size))
@@ -101,15 +97,23 @@ mergeInto(LibraryManager.library, {
     }
     // Over the canvas, and anywhere during a drag: a drag's notch outside
     // the window goes to the page, not the canvas, and would scroll it.
+    // Each axis's whole notches go to the GLUT layer, which gives each as
+    // X does.
+    var notchesX = orvexCommon.notchCounter(), notchesY = orvexCommon.notchCounter();
     window.addEventListener('wheel', function(event) {
       if (event.target !== canvas && held === 0)
         return;
       event.preventDefault();
       var where = at(event);
-      _onWheel(wheelDelta(event.wheelDeltaX | 0, event.deltaX, 'x', event.deltaMode),
-               wheelDelta(event.wheelDeltaY | 0, event.deltaY, 'y', event.deltaMode),
+      _onWheel(notchesX(wheelDelta(event.wheelDeltaX | 0, event.deltaX, 'x', event.deltaMode)),
+               notchesY(wheelDelta(event.wheelDeltaY | 0, event.deltaY, 'y', event.deltaMode)),
                where[0], where[1]);
     }, {passive: false, capture: true});
+  },
+
+  lookAtMatrix: function(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ, matrix) {
+    HEAPF64.set(orvexCommon.lookAt([eyeX, eyeY, eyeZ], [centreX, centreY, centreZ],
+                                   [upX, upY, upZ]), matrix >> 3);
   },
 
   frameDrawn: function() {
