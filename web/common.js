@@ -1,6 +1,7 @@
 // What the viewer's page and the floor page do alike, said once: where the
 // pointer is on the canvas, which event brings its moves, the wheel's
-// notches, and the camera's matrix. Plain JavaScript for either: the web
+// notches, the matrices (the camera's, the perspective, a turn, and what
+// lighting turns normals by) and the program that draws the cube. Plain JavaScript for either: the web
 // build puts it at the start of orvex.js (--pre-js, web/CMakeLists.txt),
 // where page.js takes it, and the bench's build writes it into its copy of
 // the floor page (bench/floor_page.cpp), where floor.html names it.
@@ -67,6 +68,91 @@ var orvexCommon = (function () {
             -dot(side, eye), -dot(upward, eye), dot(forward, eye), 1];
   }
 
+  // Matrices as OpenGL keeps them: 16 numbers, column by column, so that
+  // m[column * 4 + row]. Worked out in double, as GLU does, and only made
+  // floats when handed to WebGL.
+
+  function multiply(a, b) {
+    var m = new Array(16);
+    for (var column = 0; column < 4; ++column)
+      for (var row = 0; row < 4; ++row) {
+        var sum = 0;
+        for (var k = 0; k < 4; ++k)
+          sum += a[k * 4 + row] * b[column * 4 + k];
+        m[column * 4 + row] = sum;
+      }
+    return m;
+  }
+
+  // gluPerspective's matrix.
+  function perspective(fovyDegrees, aspect, zNear, zFar) {
+    var half = fovyDegrees / 2 * Math.PI / 180;
+    var cotangent = Math.cos(half) / Math.sin(half);
+    var depth = zFar - zNear;
+    return [cotangent / aspect, 0, 0, 0,
+            0, cotangent, 0, 0,
+            0, 0, -(zFar + zNear) / depth, -1,
+            0, 0, -2 * zNear * zFar / depth, 0];
+  }
+
+  // glRotate's matrix: counter-clockwise by `degrees` looking down the axis.
+  function rotation(degrees, axis) {
+    var u = normalised(axis), x = u[0], y = u[1], z = u[2];
+    var c = Math.cos(degrees * Math.PI / 180), s = Math.sin(degrees * Math.PI / 180), t = 1 - c;
+    return [x * x * t + c, y * x * t + z * s, x * z * t - y * s, 0,
+            x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0,
+            x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,
+            0, 0, 0, 1];
+  }
+
+  // What lighting turns normals by: the inverse transpose of the
+  // model-view's upper 3 x 3, which is its cofactors over its determinant.
+  function normalMatrix(m) {
+    var a = m[0], b = m[4], c = m[8];  // first row
+    var d = m[1], e = m[5], f = m[9];  // second
+    var g = m[2], h = m[6], i = m[10]; // third
+    var cofactors = [e * i - f * h, -(d * i - f * g), d * h - e * g,
+                     -(b * i - c * h), a * i - c * g, -(a * h - b * g),
+                     b * f - c * e, -(a * f - c * d), a * e - b * d];
+    var determinant = a * cofactors[0] + b * cofactors[1] + c * cofactors[2];
+    // The inverse is the cofactors' transpose over the determinant, so the
+    // inverse transpose is the cofactors themselves over it, stored column
+    // by column: row r, column k at [k * 3 + r].
+    var n = new Array(9);
+    for (var r = 0; r < 3; ++r)
+      for (var k = 0; k < 3; ++k)
+        n[k * 3 + r] = cofactors[r * 3 + k] / determinant;
+    return n;
+  }
+
+  // The program that draws the cube: the vertex shader given, which works
+  // out each vertex's `colour` as the fixed-function pipeline lights it,
+  // and a fragment shader that fills between the vertices with it, as
+  // GL's smooth shading does. In use once made; null where it does not
+  // link, after `failed` is told why.
+  function shaderProgram(gl, vertexSource, failed) {
+    var program = gl.createProgram();
+    [[gl.VERTEX_SHADER, vertexSource],
+     [gl.FRAGMENT_SHADER, 'precision mediump float;\n' +
+                          'varying vec4 colour;\n' +
+                          'void main() {\n' +
+                          '  gl_FragColor = colour;\n' +
+                          '}\n']].forEach(function (stage) {
+      var shader = gl.createShader(stage[0]);
+      gl.shaderSource(shader, stage[1]);
+      gl.compileShader(shader);
+      gl.attachShader(program, shader);
+    });
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+      failed(gl.getProgramInfoLog(program));
+      return null;
+    }
+    gl.useProgram(program);
+    return program;
+  }
+
   return {at: at, moveEvent: moveEvent, notch: notch, notchCounter: notchCounter, lookAt: lookAt,
-          normalised: normalised};
+          multiply: multiply, perspective: perspective, rotation: rotation,
+          normalMatrix: normalMatrix, shaderProgram: shaderProgram};
 })();

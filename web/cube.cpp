@@ -8,12 +8,10 @@ void glutSolidCube(GLdouble size)
 {
     glBegin(GL_QUADS);
     for (const cube::Face &face : cube::faces) {
+        // Once a face: GL keeps the current normal for the vertices after
+        // it, as the page's GL layer does too (gl.js).
+        glNormal3fv(face.normal);
         for (const auto &steps : cube::corners) {
-            // The normal with every corner, though GL keeps it from one to
-            // the next: Emscripten's immediate mode takes it as part of
-            // each vertex, and misreads the vertices that come without it
-            // (docs/web-faults.md).
-            glNormal3fv(face.normal);
             GLfloat at[3];
             cube::corner(face, steps, size, at);
             glVertex3fv(at);

@@ -1,6 +1,6 @@
-// The GLUT calls the viewer makes, for a page in a web browser, over
-// Emscripten's HTML5 API and the page's own pointer events (page.js),
-// which that API does not have. Emscripten's own GLUT gives this viewer's
+// The GLUT calls the viewer makes, for a page in a web browser, over the
+// page's own canvas, context and pointer events (page.js) and Emscripten's
+// animation frames. Emscripten's own GLUT gives this viewer's
 // input otherwise than X does (docs/web-faults.md); here each event
 // reaches the callbacks as freeglut on X would deliver it.
 
@@ -8,13 +8,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
-
 #include "page.h"
 
 namespace {
-
-const char *const canvas = "#canvas";
 
 void (*displayCallback)() = nullptr;
 void (*mouseCallback)(int button, int state, int x, int y) = nullptr;
@@ -114,11 +110,11 @@ void glutInitWindowSize(int w, int h)
 
 int glutCreateWindow(const char *title)
 {
-    emscripten_set_window_title(title);
-    emscripten_set_canvas_element_size(canvas, width, height);
-    if (!createContext()) {
+    setTitle(title);
+    if (!createContext(width, height)) {
         // As freeglut does where it finds no OpenGL: say so, and end.
-        std::fprintf(stderr, "freeglut (orvex): this browser gives the page no WebGL\n");
+        const char said[] = "freeglut (orvex): this browser gives the page no WebGL";
+        writeLine(1, said, sizeof said - 1);
         emscripten_force_exit(1);
     }
     listenToCanvas();

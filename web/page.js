@@ -3,12 +3,24 @@
 // the build puts ahead of this in orvex.js.
 
 mergeInto(LibraryManager.library, {
-  createContext__deps: ['$Browser'],
-  createContext: function() {
+  createContext__deps: ['$orvexGl'],
+  createContext: function(width, height) {
+    var canvas = Module['canvas'];
+    canvas.width = width;
+    canvas.height = height;
     // No antialiasing or alpha, so that each pixel is the one drawn; the
     // viewer asks for no depth buffer.
-    return Browser.createContext(Module['canvas'], true, true,
-        {antialias: false, alpha: false, depth: false, stencil: false}) ? 1 : 0;
+    var gl = canvas.getContext('webgl',
+        {antialias: false, alpha: false, depth: false, stencil: false});
+    return gl && orvexGl.start(gl) ? 1 : 0;
+  },
+
+  setTitle: function(title) {
+    document.title = UTF8ToString(title);
+  },
+
+  writeLine: function(error, text, length) {
+    (error ? err : out)(UTF8ToString(text, length));
   },
 
   markFirstFrame: function(step) {
@@ -109,11 +121,6 @@ mergeInto(LibraryManager.library, {
                notchesY(wheelDelta(event.wheelDeltaY | 0, event.deltaY, 'y', event.deltaMode)),
                where[0], where[1]);
     }, {passive: false, capture: true});
-  },
-
-  lookAtMatrix: function(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ, matrix) {
-    HEAPF64.set(orvexCommon.lookAt([eyeX, eyeY, eyeZ], [centreX, centreY, centreZ],
-                                   [upX, upY, upZ]), matrix >> 3);
   },
 
   frameDrawn: function() {

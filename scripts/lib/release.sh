@@ -66,10 +66,10 @@ build_windows_zip() {
     store_zip "$zip" "$staging" "${files[@]}"
 }
 
-# build_web_zip ZIP: builds the page and the program it loads (page_files:
-# orvex.html and orvex.js, the WebAssembly inside it) from the source here with the
-# web preset, and stores them in ZIP as store_zip does, readable by all,
-# so that the same source gives the same bytes.
+# build_web_zip ZIP: builds the page (page_files: orvex.html, its program
+# and the WebAssembly inside it) from the source here with the web preset,
+# and stores it in ZIP as store_zip does, readable by all, so that the same
+# source gives the same bytes.
 build_web_zip() {
     local zip="$1" staging="$PWD/build/web-zip" file
     : "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH to the commit time}"

@@ -70,8 +70,8 @@ unzip -Z1 "$work/dist/$zip" | tr '\n' ' ' | grep -qx 'orvex.exe README.txt LICEN
 
 web="$(basename "$(echo "$work"/dist/*-web.zip)")"
 [ -f "$work/dist/$web" ] || { echo "the release holds no web zip" >&2; exit 1; }
-unzip -Z1 "$work/dist/$web" | tr '\n' ' ' | grep -qx 'orvex.html orvex.js ' ||
-    { unzip -Z1 "$work/dist/$web"; echo "the web zip does not hold its two files in order" >&2; exit 1; }
+unzip -Z1 "$work/dist/$web" | tr '\n' ' ' | grep -qx 'orvex.html ' ||
+    { unzip -Z1 "$work/dist/$web"; echo "the web zip does not hold the page alone" >&2; exit 1; }
 grep -q "^[0-9a-f]\{64\}  $web\$" "$work/dist/SHA256SUMS" ||
     { cat "$work/dist/SHA256SUMS"; echo "SHA256SUMS does not list $web" >&2; exit 1; }
 # Both zips were rebuilt and compared by the verification above.

@@ -1,7 +1,7 @@
 // How the harness reads a page from what each browser writes: the page's
-// status lines, its errors and the notes of its start told apart by the
-// call that made each, the browser's own lines left out; and the window's
-// title, which is the page's own.
+// status lines, its errors, the notes of its start and the frames it says
+// it drew told apart by the call that made each, the browser's own lines
+// left out; and the window's title, which is the page's own.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,12 @@
 
 namespace {
 
-// A page whose lines 2, 3 and 4 make the three calls.
+// A page whose lines 2 to 5 make the four calls.
 constexpr const char *page = "<title>Orvex floor</title><script>\n"
                              "  console.log(line);\n"
                              "  console.error(line);\n"
                              "  console.info(note);\n"
+                             "  console.debug('frame drawn');\n"
                              "</script>\n";
 
 struct Written {
@@ -44,6 +45,8 @@ TEST_P(PageConsole, ToldApartByTheCallThatMadeEach)
     EXPECT_EQ(read.out, "mouse x: 1, y:2\n");
     EXPECT_EQ(read.errors, "freeglut (orvex): no WebGL\n");
     EXPECT_EQ(read.notes, "start origin=1 drawn=2\n");
+    EXPECT_EQ(read.frames, 1);
+    EXPECT_EQ(read.framesAfterOut, 1);
     EXPECT_EQ(browser->title(file), "Orvex floor");
 }
 
@@ -60,13 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       "no WebGL\", source: http://127.0.0.1:8000/page.html (3)\n"
                                       "[1:1:1219/101500.0:INFO:CONSOLE:4] \"start origin=1 "
                                       "drawn=2\", source: http://127.0.0.1:8000/page.html (4)\n"
+                                      "[1:1:1219/101500.0:INFO:CONSOLE:5] \"frame drawn\", "
+                                      "source: http://127.0.0.1:8000/page.html (5)\n"
                                       "[1:1:1219/101500.0:INFO:CONSOLE:2] \"another file's\", "
                                       "source: http://127.0.0.1:8000/orvex.js (2)\n"
+                                      "[1:1:1219/101500.0:INFO:CONSOLE:5] \"frame drawn\", "
+                                      "source: http://127.0.0.1:8000/other.js (5)\n"
                                       "[1:1:1219/101500.0:ERROR:gpu_init.cc(1)] the browser's\n"}},
         Written{.browser = "firefox",
                 .streams = {.out = "console.log: \"mouse x: 1, y:2\"\n"
                                    "console.error: \"freeglut (orvex): no WebGL\"\n"
                                    "console.info: \"start origin=1 drawn=2\"\n"
+                                   "console.debug: \"frame drawn\"\n"
                                    "console.warn: \"a warning\"\n"
                                    "the browser's own line\n",
                             .errors = "the browser's own error\n"}}),

@@ -24,12 +24,11 @@ fail() {
     failed=1
 }
 
-# A folder as the web build leaves it: the page's two files among others,
-# and a link to a file outside it.
+# A folder as the web build leaves it: the page among other files, and a
+# link to a file outside it.
 page="$work/web"
 mkdir -p "$page/CMakeFiles"
 echo '<!doctype html><title>Orvex</title>' >"$page/orvex.html"
-echo 'var page;' >"$page/orvex.js"
 echo 'CMAKE_HOME_DIRECTORY:INTERNAL=/somewhere' >"$page/CMakeCache.txt"
 echo 'secret' >"$work/secret"
 ln -s "$work/secret" "$page/linked"
@@ -91,7 +90,6 @@ while read -r path host want what; do
     [ "$got" = "$want" ] || fail "$what: $path for Host $host gave $got, not $want"
 done <<EOF
 /orvex.html - 200 the page
-/orvex.js - 200 the program it loads
 /orvex.html?frames - 200 the page with a query
 / - 302 the root, sent to the page rather than listed
 /CMakeCache.txt - 404 a build file
@@ -137,12 +135,11 @@ grep -q "stopped by itself" "$work/dies.out" || fail "a server that died was not
 # One that cannot start says why in its own words: a link in place of the
 # page's own file.
 mkdir "$work/linked-page"
-cp "$page/orvex.html" "$work/linked-page/"
-ln -s "$page/orvex.js" "$work/linked-page/orvex.js"
+ln -s "$page/orvex.html" "$work/linked-page/orvex.html"
 start unstarted "$work/linked-page"
 finished "a server that could not start"
 [ "$code" -ne 0 ] || fail "a server that could not start ended the script with status 0"
-grep -q "cannot read .*orvex.js.*symbolic link" "$work/unstarted.out" ||
+grep -q "cannot read .*orvex.html.*symbolic link" "$work/unstarted.out" ||
     fail "a server that could not start did not say why: $(cat "$work/unstarted.out")"
 leftovers="$(find "$work" -mindepth 1 -maxdepth 1 -name 'tmp.*')"
 [ -z "$leftovers" ] || fail "the starts left temporary folders: $leftovers"

@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,30 +72,6 @@ class Probe {
     mutable bool waited_ = false;
 };
 
-// What follows `start` in a line, read as numbers.
-std::vector<double> numbersAfter(const std::string &line, const std::string &start)
-{
-    std::istringstream text(line.substr(start.size()));
-    std::vector<double> numbers;
-    for (double number; text >> number;)
-        numbers.push_back(number);
-    return numbers;
-}
-
-// "N of M": how many of the canvas's M pixels a quad covered, as the
-// probe prints it after `start`; none of none where it printed no such line.
-struct Coverage {
-    int covered = 0, total = 0;
-};
-Coverage coverage(const std::string &line, const std::string &start)
-{
-    Coverage c;
-    if (line.rfind(start, 0) != 0 ||
-        std::sscanf(line.c_str() + start.size(), "%d of %d", &c.covered, &c.total) != 2)
-        return {};
-    return c;
-}
-
 // The probe's input page, shown and ready for XTest's pointer.
 class GlutInput : public testing::Test {
   protected:
@@ -136,47 +110,6 @@ class GlutInput : public testing::Test {
 };
 
 } // namespace
-
-TEST(EmscriptenGl, GluLookAtLeavesTheMatrixAsItWas)
-{
-    // GLU multiplies the current matrix by the camera's; Emscripten's
-    // library_glemu.js calls its gl-matrix's mat4.lookAt with the output
-    // matrix first, where that gl-matrix takes it last, and so writes the
-    // result into a scratch array and changes nothing.
-    Probe probe("look_at");
-    const std::string after = probe.line("after:"), before = probe.line("before:");
-    const std::vector<double> was = numbersAfter(before, "before:"),
-                              is = numbersAfter(after, "after:");
-    ASSERT_EQ(was.size(), 16u) << probe.printed();
-    EXPECT_EQ(is, was)
-        << probe.emscripten() << " now changes the matrix in gluLookAt:\n"
-        << probe.printed()
-        << "If it is the matrix before times the camera's, as GLU's, web/look_at.cpp can go, "
-           "and this check with it (docs/web-faults.md).";
-}
-
-TEST(EmscriptenGl, ANormalGivenOnceScramblesTheQuad)
-{
-    // The emulation stores each attribute call in the vertex stream and
-    // takes the stream's layout from the first vertex: the corners that
-    // come without a normal are read shifted, and the quad that covers the
-    // canvas no longer does. With the normal at every corner it does.
-    Probe probe("normal_once");
-    const std::string every = probe.line("normal with every corner:"),
-                      once = probe.line("normal once:");
-    ASSERT_FALSE(once.empty() || every.empty()) << probe.printed();
-    const Coverage right = coverage(every, "normal with every corner:");
-    ASSERT_TRUE(right.total > 0 && right.covered == right.total)
-        << "the quad drawn with a normal at every corner, as web/cube.cpp draws, does not "
-           "cover the canvas:\n"
-        << probe.printed();
-    const Coverage scrambled = coverage(once, "normal once:");
-    EXPECT_LT(scrambled.covered, scrambled.total)
-        << probe.emscripten() << " now draws a quad whose normal is given once:\n"
-        << probe.printed()
-        << "web/cube.cpp need no longer give the normal with every corner; drop that, and "
-           "this check (docs/web-faults.md).";
-}
 
 TEST_F(GlutInput, MotionCallbackGetsThePreviousPosition)
 {

@@ -111,23 +111,6 @@ Platform browserWays()
             .eventWaitCall = 0};
 }
 
-std::string glEmulationWarnings(const std::string &page)
-{
-    // Each is a string in the page's script, written in the order they
-    // stand there; their words differ between Emscripten's versions.
-    std::filesystem::path script = page;
-    script.replace_extension(".js");
-    const std::string text = readFile(script);
-    const std::string start = "WARNING: using emscripten GL";
-    std::string warnings;
-    for (auto at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
-        const auto end = text.find_first_of("\"'`", at);
-        if (end != std::string::npos)
-            warnings += text.substr(at, end - at) + "\n";
-    }
-    return warnings;
-}
-
 ConsoleLines consoleLinesOf(const std::string &page)
 {
     ConsoleLines lines;
@@ -141,6 +124,8 @@ ConsoleLines consoleLinesOf(const std::string &page)
             lines.errors = number;
         else if (line.find("console.info(") != std::string::npos)
             lines.notes = number;
+        else if (line.find("console.debug(") != std::string::npos)
+            lines.frames = number;
     }
     return lines;
 }

@@ -19,12 +19,13 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
                 std::string &address);
 
 // The page writes standard output with console.log and standard error with
-// console.error, one call each in its own text, and the marks of its start
-// with console.info (Streams::notes): the lines of the page that make them,
-// so that a console message can be told by where it was made; 0 for a call
-// the page does not make.
+// console.error, one call each in its own text, the marks of its start
+// with console.info (Streams::notes), and says it drew a frame with
+// console.debug (Platform::repaintsByItself): the lines of the page that
+// make them, the program's script inside it, so that a console message can
+// be told by where it was made; 0 for a call the page does not make.
 struct ConsoleLines {
-    int out = 0, errors = 0, notes = 0;
+    int out = 0, errors = 0, notes = 0, frames = 0;
 };
 ConsoleLines consoleLinesOf(const std::string &page);
 
@@ -47,10 +48,6 @@ constexpr const char *pinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansM
 
 // How the viewer behaves as a page, in either browser (platform.h).
 Platform browserWays();
-
-// What Emscripten's GL emulation writes on the page's standard error at
-// every start, as the page's script (beside it, named as it is) holds it.
-std::string glEmulationWarnings(const std::string &page);
 
 // Where the page's window stands, since the browser takes no -geometry:
 // inside the screen, as the tests place the native viewer, so that a drag

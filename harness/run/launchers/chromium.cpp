@@ -58,14 +58,11 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page,
 // Chromium logs each console message of a page as
 //   [pid:tid:time:INFO:CONSOLE:LINE] "TEXT", source: ADDRESS (LINE)
 // at one level whatever the call: which of the page's calls made it tells
-// standard output from standard error and from the notes. The frames are
-// told from the page's script, beside it and named as it is.
+// standard output from standard error, from the notes and from the frames.
 Streams pageConsole(const std::string &page, Streams written)
 {
     const ConsoleLines calls = consoleLinesOf(page);
-    const std::filesystem::path path = page;
-    const std::string name = path.filename().string();
-    const std::string script = path.stem().string() + ".js";
+    const std::string name = std::filesystem::path(page).filename().string();
     Streams console;
     std::istringstream log(written.errors);
     for (std::string line; std::getline(log, line);) {
@@ -83,7 +80,7 @@ Streams pageConsole(const std::string &page, Streams written)
         const auto madeAt = [&](int call) {
             return where.find("/" + name + " (" + std::to_string(call) + ")") != std::string::npos;
         };
-        if (message == "frame drawn\n" && where.find("/" + script + " (") != std::string::npos) {
+        if (message == "frame drawn\n" && madeAt(calls.frames)) {
             ++console.frames, ++console.framesAfterOut;
         } else if (madeAt(calls.out)) {
             console.out += message;
@@ -109,8 +106,7 @@ Launcher chromiumLauncher()
             .prepare = inChromium,
             .title = pageTitle,
             .ways = ways,
-            .streams = pageConsole,
-            .knownErrors = glEmulationWarnings};
+            .streams = pageConsole};
 }
 
 } // namespace harness

@@ -131,8 +131,7 @@ Launcher firefoxLauncher()
             .title = pageTitle,
             .place = placeWindow,
             .ways = ways,
-            .streams = pageConsole,
-            .knownErrors = glEmulationWarnings};
+            .streams = pageConsole};
 }
 
 } // namespace harness

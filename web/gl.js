@@ -1,0 +1,290 @@
+// OpenGL's fixed-function pipeline as the viewer calls it (src/scene/, and
+// glutSolidCube in cube.cpp), drawn with WebGL: the matrix stacks, the
+// current normal and colour, lighting per vertex as GL lights it, culling,
+// and quads given one vertex at a time. In place of Emscripten's GL
+// emulation, which draws far more than the viewer asks at a cost in size
+// and time (docs/web-faults.md). The matrices are the floor page's own
+// (common.js), worked out in double as GLU does.
+//
+// Only what the viewer and its small wrong variants (tests/mutants/) call
+// is drawn. A call or value beyond that is said on standard error, as
+// "orvex GL: ... is not drawn", so that a page never draws otherwise than
+// GL would without a word.
+
+var orvexGlLibrary = {
+  $orvexGl: {
+    gl: null,
+    // The shader's inputs, by name.
+    at: {},
+    // The matrix stacks by mode, each a list of matrices with the current
+    // one last; the mode the matrix calls change. As deep as Mesa's: a
+    // push beyond it, or a pop of the last, changes nothing, as GL leaves
+    // it with its error.
+    stacks: {},
+    depths: {0x1700: 32, 0x1701: 32, 0x1702: 10}, // GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE
+    mode: 0x1700,
+    // The current normal and colour, which each vertex takes, as GL
+    // starts them.
+    normal: [0, 0, 1],
+    colour: [1, 1, 1, 1],
+    // What glEnable turns on, by name.
+    enabled: {},
+    // The light model's ambient, and light 0's ambient and diffuse, as
+    // GL starts them.
+    sceneAmbient: [0.2, 0.2, 0.2, 1],
+    lightAmbient: [0, 0, 0, 1],
+    lightDiffuse: [1, 1, 1, 1],
+    // Between glBegin and glEnd: each vertex's position, normal and
+    // colour, ten numbers; null outside.
+    vertices: null,
+    // What the last glEnd drew from, kept in its buffer so that the same
+    // quads drawn again are not sent again.
+    drawn: null,
+
+    // Says on standard error what this layer does not draw.
+    notDrawn: function(what) {
+      err('orvex GL: ' + what + ' is not drawn');
+    },
+
+    // Turns a capability on or off. Lights 1 to 7 are taken at their
+    // defaults, black, which add nothing lit.
+    enable: function(cap, on) {
+      if (cap === 0x0B44) // GL_CULL_FACE
+        orvexGl.gl[on ? 'enable' : 'disable'](cap);
+      else if (cap !== 0x0B50 && cap !== 0x0B57 && (cap < 0x4000 || cap > 0x4007))
+        return orvexGl.notDrawn('the capability 0x' + cap.toString(16));
+      orvexGl.enabled[cap] = on;
+    },
+
+    // The current matrix of the current mode.
+    current: function() {
+      var stack = orvexGl.stacks[orvexGl.mode];
+      return stack[stack.length - 1];
+    },
+    // The current matrix times `m`, as GL's matrix calls change it.
+    times: function(m) {
+      var stack = orvexGl.stacks[orvexGl.mode];
+      stack[stack.length - 1] = orvexCommon.multiply(stack[stack.length - 1], m);
+    },
+    identity: function() {
+      return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1];
+    },
+    floats: function(pointer, count) {
+      return Array.prototype.slice.call(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + count));
+    },
+
+    // The pipeline's lighting for this layer's state, per vertex: the
+    // material's defaults (ambient 0.2, diffuse 0.8, no specular or
+    // emission), or the current colour for both where GL_COLOR_MATERIAL
+    // is on; the light model's ambient; and light 0, directional along
+    // the eye's -z, where it is on. Its specular adds nothing on a
+    // material with none, and lights 1 to 7 add nothing at their
+    // defaults, which this layer does not change. Unlit, the current
+    // colour. Each clamped as GL clamps it, the alpha the diffuse's.
+    vertexSource: [
+      'attribute vec3 position;',
+      'attribute vec3 normal;',
+      'attribute vec4 current;',
+      'uniform mat4 projection;',
+      'uniform mat4 modelView;',
+      'uniform mat3 normalMatrix;',
+      'uniform float lighting;',
+      'uniform float light0;',
+      'uniform float colourMaterial;',
+      'uniform vec4 sceneAmbient;',
+      'uniform vec4 lightAmbient;',
+      'uniform vec4 lightDiffuse;',
+      'varying vec4 colour;',
+      'void main() {',
+      '  vec4 ambient = mix(vec4(0.2, 0.2, 0.2, 1.0), current, colourMaterial);',
+      '  vec4 diffuse = mix(vec4(0.8, 0.8, 0.8, 1.0), current, colourMaterial);',
+      '  float facing = max(dot(normalMatrix * normal, vec3(0.0, 0.0, 1.0)), 0.0);',
+      '  vec3 lit = sceneAmbient.rgb * ambient.rgb + light0 * (lightAmbient.rgb * ambient.rgb +',
+      '      facing * lightDiffuse.rgb * diffuse.rgb);',
+      '  colour = lighting > 0.5 ? clamp(vec4(lit, diffuse.a), 0.0, 1.0) : clamp(current, 0.0, 1.0);',
+      '  gl_Position = projection * (modelView * vec4(position, 1.0));',
+      '}',
+    ].join('\n'),
+
+    // Takes the canvas's new context: the program that draws as the
+    // pipeline would, and the state GL starts with. False where the
+    // context cannot make it.
+    start: function(gl) {
+      var program = orvexCommon.shaderProgram(gl, orvexGl.vertexSource, function(log) {
+        err('orvex GL: ' + log);
+      });
+      if (!program)
+        return false;
+      ['projection', 'modelView', 'normalMatrix', 'lighting', 'light0', 'colourMaterial',
+       'sceneAmbient', 'lightAmbient', 'lightDiffuse'].forEach(function(name) {
+        orvexGl.at[name] = gl.getUniformLocation(program, name);
+      });
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      [['position', 3, 0], ['normal', 3, 12], ['current', 4, 24]].forEach(function(attribute) {
+        var at = gl.getAttribLocation(program, attribute[0]);
+        gl.enableVertexAttribArray(at);
+        gl.vertexAttribPointer(at, attribute[1], gl.FLOAT, false, 40, attribute[2]);
+      });
+      for (var mode in orvexGl.depths)
+        orvexGl.stacks[mode] = [orvexGl.identity()];
+      orvexGl.gl = gl;
+      return true;
+    },
+
+    // The quads given since glBegin, as two triangles each that keep
+    // their winding, with the state as it stands.
+    draw: function(vertices) {
+      var gl = orvexGl.gl, at = orvexGl.at, enabled = orvexGl.enabled;
+      var triangles = [];
+      // GL leaves out a last quad that lacks corners.
+      for (var quad = 0; quad + 40 <= vertices.length; quad += 40)
+        [0, 1, 2, 0, 2, 3].forEach(function(corner) {
+          for (var i = 0; i < 10; ++i)
+            triangles.push(vertices[quad + corner * 10 + i]);
+        });
+      var data = new Float32Array(triangles), drawn = orvexGl.drawn;
+      if (!drawn || drawn.length !== data.length || drawn.some(function(value, i) {
+        return value !== data[i];
+      })) {
+        gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+        orvexGl.drawn = data;
+      }
+      var modelView = orvexGl.stacks[0x1700][orvexGl.stacks[0x1700].length - 1];
+      var projection = orvexGl.stacks[0x1701][orvexGl.stacks[0x1701].length - 1];
+      gl.uniformMatrix4fv(at.projection, false, new Float32Array(projection));
+      gl.uniformMatrix4fv(at.modelView, false, new Float32Array(modelView));
+      gl.uniformMatrix3fv(at.normalMatrix, false,
+                          new Float32Array(orvexCommon.normalMatrix(modelView)));
+      gl.uniform1f(at.lighting, enabled[0x0B50] ? 1 : 0);      // GL_LIGHTING
+      gl.uniform1f(at.light0, enabled[0x4000] ? 1 : 0);        // GL_LIGHT0
+      gl.uniform1f(at.colourMaterial, enabled[0x0B57] ? 1 : 0); // GL_COLOR_MATERIAL
+      gl.uniform4fv(at.sceneAmbient, orvexGl.sceneAmbient);
+      gl.uniform4fv(at.lightAmbient, orvexGl.lightAmbient);
+      gl.uniform4fv(at.lightDiffuse, orvexGl.lightDiffuse);
+      gl.drawArrays(gl.TRIANGLES, 0, data.length / 10);
+    },
+  },
+
+  glClearColor: function(red, green, blue, alpha) {
+    orvexGl.gl.clearColor(red, green, blue, alpha);
+  },
+
+  glClear: function(mask) {
+    // The colour, depth and stencil buffers, which WebGL has too; the
+    // canvas has no accumulation buffer to clear.
+    orvexGl.gl.clear(mask & 0x4500);
+  },
+
+  glEnable: function(cap) {
+    orvexGl.enable(cap, true);
+  },
+
+  glDisable: function(cap) {
+    orvexGl.enable(cap, false);
+  },
+
+  glCullFace: function(mode) {
+    orvexGl.gl.cullFace(mode);
+  },
+
+  glFlush: function() {
+    orvexGl.gl.flush();
+  },
+
+  glMatrixMode: function(mode) {
+    if (!(mode in orvexGl.stacks))
+      return orvexGl.notDrawn('the matrix mode 0x' + mode.toString(16));
+    orvexGl.mode = mode;
+  },
+
+  glLoadIdentity: function() {
+    var stack = orvexGl.stacks[orvexGl.mode];
+    stack[stack.length - 1] = orvexGl.identity();
+  },
+
+  glPushMatrix: function() {
+    var stack = orvexGl.stacks[orvexGl.mode];
+    if (stack.length < orvexGl.depths[orvexGl.mode])
+      stack.push(orvexGl.current().slice());
+  },
+
+  glPopMatrix: function() {
+    var stack = orvexGl.stacks[orvexGl.mode];
+    if (stack.length > 1)
+      stack.pop();
+  },
+
+  glMultMatrixd: function(matrix) {
+    orvexGl.times(Array.prototype.slice.call(HEAPF64.subarray(matrix >> 3, (matrix >> 3) + 16)));
+  },
+
+  glRotatef: function(degrees, x, y, z) {
+    // An axis of no length turns nothing, as Mesa takes it.
+    if (x !== 0 || y !== 0 || z !== 0)
+      orvexGl.times(orvexCommon.rotation(degrees, [x, y, z]));
+  },
+
+  gluPerspective: function(fovyDegrees, aspect, zNear, zFar) {
+    // GLU leaves the matrix as it is where the perspective has no
+    // matrix.
+    var half = fovyDegrees / 2 * Math.PI / 180;
+    if (zFar === zNear || Math.sin(half) === 0 || aspect === 0)
+      return;
+    orvexGl.times(orvexCommon.perspective(fovyDegrees, aspect, zNear, zFar));
+  },
+
+  // GLU's, multiplying the current matrix, which Emscripten's GL emulation
+  // leaves as it was (docs/web-faults.md).
+  gluLookAt: function(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ) {
+    orvexGl.times(orvexCommon.lookAt([eyeX, eyeY, eyeZ], [centreX, centreY, centreZ],
+                                     [upX, upY, upZ]));
+  },
+
+  glColor3f: function(red, green, blue) {
+    orvexGl.colour = [red, green, blue, 1];
+  },
+
+  glLightModelfv: function(name, values) {
+    if (name !== 0x0B53) // GL_LIGHT_MODEL_AMBIENT
+      return orvexGl.notDrawn('the light model 0x' + name.toString(16));
+    orvexGl.sceneAmbient = orvexGl.floats(values, 4);
+  },
+
+  glLightfv: function(light, name, values) {
+    // Light 0's ambient and diffuse.
+    if (light !== 0x4000 || (name !== 0x1200 && name !== 0x1201))
+      return orvexGl.notDrawn('the light 0x' + light.toString(16) + "'s 0x" + name.toString(16));
+    orvexGl[name === 0x1200 ? 'lightAmbient' : 'lightDiffuse'] = orvexGl.floats(values, 4);
+  },
+
+  glBegin: function(mode) {
+    if (mode !== 7) // GL_QUADS
+      return orvexGl.notDrawn('the primitive ' + mode);
+    orvexGl.vertices = [];
+  },
+
+  glNormal3fv: function(normal) {
+    orvexGl.normal = orvexGl.floats(normal, 3);
+  },
+
+  glVertex3fv: function(position) {
+    // Outside glBegin and glEnd, GL draws nothing.
+    if (orvexGl.vertices)
+      orvexGl.vertices.push.apply(orvexGl.vertices,
+          orvexGl.floats(position, 3).concat(orvexGl.normal, orvexGl.colour));
+  },
+
+  glEnd: function() {
+    var vertices = orvexGl.vertices;
+    orvexGl.vertices = null;
+    if (vertices)
+      orvexGl.draw(vertices);
+  },
+};
+
+// Every call takes the layer's state, and nothing of Emscripten's own GL.
+for (var name in orvexGlLibrary)
+  if (name[0] !== '$')
+    orvexGlLibrary[name + '__deps'] = ['$orvexGl'];
+
+mergeInto(LibraryManager.library, orvexGlLibrary);
