@@ -14,8 +14,9 @@
 var orvexGlLibrary = {
   $orvexGl: {
     gl: null,
-    // The shader's inputs, by name.
-    at: {},
+    // Where the shader takes the matrix from the object's coordinates to
+    // the clip's.
+    transformAt: null,
     // The matrix stacks by mode, each a list of matrices with the current
     // one last; the mode the matrix calls change. As deep as Mesa's: a
     // push beyond it, or a pop of the last, changes nothing, as GL leaves
@@ -34,11 +35,12 @@ var orvexGlLibrary = {
     sceneAmbient: [0.2, 0.2, 0.2, 1],
     lightAmbient: [0, 0, 0, 1],
     lightDiffuse: [1, 1, 1, 1],
-    // Between glBegin and glEnd: each vertex's position, normal and
-    // colour, ten numbers; null outside.
+    // Between glBegin and glEnd: each vertex's position and lit colour,
+    // seven numbers, and what turns the normals; null outside.
     vertices: null,
-    // What the last glEnd drew from, kept in its buffer so that the same
-    // quads drawn again are not sent again.
+    normals: null,
+    // What the last glEnd drew, kept in its buffer so that the same quads
+    // drawn again are not sent again.
     drawn: null,
 
     // Says on standard error what this layer does not draw.
@@ -56,9 +58,9 @@ var orvexGlLibrary = {
       orvexGl.enabled[cap] = on;
     },
 
-    // The current matrix of the current mode.
-    current: function() {
-      var stack = orvexGl.stacks[orvexGl.mode];
+    // The current matrix of a mode, of the current one by default.
+    current: function(mode) {
+      var stack = orvexGl.stacks[mode || orvexGl.mode];
       return stack[stack.length - 1];
     },
     // The current matrix times `m`, as GL's matrix calls change it.
@@ -73,57 +75,60 @@ var orvexGlLibrary = {
       return Array.prototype.slice.call(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + count));
     },
 
-    // The pipeline's lighting for this layer's state, per vertex: the
+    // A vertex's colour as the fixed-function pipeline lights it, worked
+    // out here in double rather than in the shader, which then has next
+    // to nothing to compile: Mesa compiles a program's shaders as its
+    // first draw needs them, and the browser shows the page's first frame
+    // only once that draw is done. Unlit, the current colour. Lit, the
     // material's defaults (ambient 0.2, diffuse 0.8, no specular or
-    // emission), or the current colour for both where GL_COLOR_MATERIAL
-    // is on; the light model's ambient; and light 0, directional along
-    // the eye's -z, where it is on. Its specular adds nothing on a
-    // material with none, and lights 1 to 7 add nothing at their
-    // defaults, which this layer does not change. Unlit, the current
-    // colour. Each clamped as GL clamps it, the alpha the diffuse's.
-    vertexSource: [
-      'attribute vec3 position;',
-      'attribute vec3 normal;',
-      'attribute vec4 current;',
-      'uniform mat4 projection;',
-      'uniform mat4 modelView;',
-      'uniform mat3 normalMatrix;',
-      'uniform float lighting;',
-      'uniform float light0;',
-      'uniform float colourMaterial;',
-      'uniform vec4 sceneAmbient;',
-      'uniform vec4 lightAmbient;',
-      'uniform vec4 lightDiffuse;',
-      'varying vec4 colour;',
-      'void main() {',
-      '  vec4 ambient = mix(vec4(0.2, 0.2, 0.2, 1.0), current, colourMaterial);',
-      '  vec4 diffuse = mix(vec4(0.8, 0.8, 0.8, 1.0), current, colourMaterial);',
-      '  float facing = max(dot(normalMatrix * normal, vec3(0.0, 0.0, 1.0)), 0.0);',
-      '  vec3 lit = sceneAmbient.rgb * ambient.rgb + light0 * (lightAmbient.rgb * ambient.rgb +',
-      '      facing * lightDiffuse.rgb * diffuse.rgb);',
-      '  colour = lighting > 0.5 ? clamp(vec4(lit, diffuse.a), 0.0, 1.0) : clamp(current, 0.0, 1.0);',
-      '  gl_Position = projection * (modelView * vec4(position, 1.0));',
-      '}',
-    ].join('\n'),
+    // emission), or the current colour for both where GL_COLOR_MATERIAL is
+    // on, under the light model's ambient and light 0, directional along
+    // the eye's -z, where it is on: its specular adds nothing on a
+    // material with none, and lights 1 to 7 add nothing at their defaults.
+    // Each part clamped as GL clamps it, the alpha the diffuse's.
+    lit: function(colour) {
+      var enabled = orvexGl.enabled;
+      if (!enabled[0x0B50]) // GL_LIGHTING
+        return colour.map(orvexGl.clamped);
+      var ambient = enabled[0x0B57] ? colour : [0.2, 0.2, 0.2, 1]; // GL_COLOR_MATERIAL
+      var diffuse = enabled[0x0B57] ? colour : [0.8, 0.8, 0.8, 1];
+      var n = orvexGl.normal, m = orvexGl.normals;
+      // The normal in the eye's coordinates, toward the light: its z.
+      var facing = Math.max(m[2] * n[0] + m[5] * n[1] + m[8] * n[2], 0);
+      var shade = [];
+      for (var i = 0; i < 3; ++i)
+        shade.push(orvexGl.clamped(orvexGl.sceneAmbient[i] * ambient[i] +
+            (enabled[0x4000] ? orvexGl.lightAmbient[i] * ambient[i] + // GL_LIGHT0
+                               facing * orvexGl.lightDiffuse[i] * diffuse[i] : 0)));
+      shade.push(orvexGl.clamped(diffuse[3]));
+      return shade;
+    },
+    clamped: function(value) {
+      return Math.min(Math.max(value, 0), 1);
+    },
 
-    // Takes the canvas's new context: the program that draws as the
-    // pipeline would, and the state GL starts with. False where the
-    // context cannot make it.
+    // Takes the canvas's new context: the program that places each vertex
+    // and fills between them with its colour, and the state GL starts
+    // with. False where the context cannot make it.
     start: function(gl) {
-      var program = orvexCommon.shaderProgram(gl, orvexGl.vertexSource, function(log) {
+      var program = orvexCommon.shaderProgram(gl, 'attribute vec3 position;\n' +
+                                                  'attribute vec4 lit;\n' +
+                                                  'uniform mat4 transform;\n' +
+                                                  'varying vec4 colour;\n' +
+                                                  'void main() {\n' +
+                                                  '  colour = lit;\n' +
+                                                  '  gl_Position = transform * vec4(position, 1.0);\n' +
+                                                  '}\n', function(log) {
         err('orvex GL: ' + log);
       });
       if (!program)
         return false;
-      ['projection', 'modelView', 'normalMatrix', 'lighting', 'light0', 'colourMaterial',
-       'sceneAmbient', 'lightAmbient', 'lightDiffuse'].forEach(function(name) {
-        orvexGl.at[name] = gl.getUniformLocation(program, name);
-      });
+      orvexGl.transformAt = gl.getUniformLocation(program, 'transform');
       gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-      [['position', 3, 0], ['normal', 3, 12], ['current', 4, 24]].forEach(function(attribute) {
+      [['position', 3, 0], ['lit', 4, 12]].forEach(function(attribute) {
         var at = gl.getAttribLocation(program, attribute[0]);
         gl.enableVertexAttribArray(at);
-        gl.vertexAttribPointer(at, attribute[1], gl.FLOAT, false, 40, attribute[2]);
+        gl.vertexAttribPointer(at, attribute[1], gl.FLOAT, false, 28, attribute[2]);
       });
       for (var mode in orvexGl.depths)
         orvexGl.stacks[mode] = [orvexGl.identity()];
@@ -132,15 +137,15 @@ var orvexGlLibrary = {
     },
 
     // The quads given since glBegin, as two triangles each that keep
-    // their winding, with the state as it stands.
+    // their winding, placed by the projection times the model-view.
     draw: function(vertices) {
-      var gl = orvexGl.gl, at = orvexGl.at, enabled = orvexGl.enabled;
+      var gl = orvexGl.gl;
       var triangles = [];
       // GL leaves out a last quad that lacks corners.
-      for (var quad = 0; quad + 40 <= vertices.length; quad += 40)
+      for (var quad = 0; quad + 28 <= vertices.length; quad += 28)
         [0, 1, 2, 0, 2, 3].forEach(function(corner) {
-          for (var i = 0; i < 10; ++i)
-            triangles.push(vertices[quad + corner * 10 + i]);
+          for (var i = 0; i < 7; ++i)
+            triangles.push(vertices[quad + corner * 7 + i]);
         });
       var data = new Float32Array(triangles), drawn = orvexGl.drawn;
       if (!drawn || drawn.length !== data.length || drawn.some(function(value, i) {
@@ -149,19 +154,9 @@ var orvexGlLibrary = {
         gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
         orvexGl.drawn = data;
       }
-      var modelView = orvexGl.stacks[0x1700][orvexGl.stacks[0x1700].length - 1];
-      var projection = orvexGl.stacks[0x1701][orvexGl.stacks[0x1701].length - 1];
-      gl.uniformMatrix4fv(at.projection, false, new Float32Array(projection));
-      gl.uniformMatrix4fv(at.modelView, false, new Float32Array(modelView));
-      gl.uniformMatrix3fv(at.normalMatrix, false,
-                          new Float32Array(orvexCommon.normalMatrix(modelView)));
-      gl.uniform1f(at.lighting, enabled[0x0B50] ? 1 : 0);      // GL_LIGHTING
-      gl.uniform1f(at.light0, enabled[0x4000] ? 1 : 0);        // GL_LIGHT0
-      gl.uniform1f(at.colourMaterial, enabled[0x0B57] ? 1 : 0); // GL_COLOR_MATERIAL
-      gl.uniform4fv(at.sceneAmbient, orvexGl.sceneAmbient);
-      gl.uniform4fv(at.lightAmbient, orvexGl.lightAmbient);
-      gl.uniform4fv(at.lightDiffuse, orvexGl.lightDiffuse);
-      gl.drawArrays(gl.TRIANGLES, 0, data.length / 10);
+      gl.uniformMatrix4fv(orvexGl.transformAt, false, new Float32Array(
+          orvexCommon.multiply(orvexGl.current(0x1701), orvexGl.current(0x1700))));
+      gl.drawArrays(gl.TRIANGLES, 0, data.length / 7);
     },
   },
 
@@ -261,6 +256,8 @@ var orvexGlLibrary = {
     if (mode !== 7) // GL_QUADS
       return orvexGl.notDrawn('the primitive ' + mode);
     orvexGl.vertices = [];
+    // The model-view cannot change before glEnd.
+    orvexGl.normals = orvexCommon.normalMatrix(orvexGl.current(0x1700));
   },
 
   glNormal3fv: function(normal) {
@@ -271,7 +268,7 @@ var orvexGlLibrary = {
     // Outside glBegin and glEnd, GL draws nothing.
     if (orvexGl.vertices)
       orvexGl.vertices.push.apply(orvexGl.vertices,
-          orvexGl.floats(position, 3).concat(orvexGl.normal, orvexGl.colour));
+          orvexGl.floats(position, 3).concat(orvexGl.lit(orvexGl.colour)));
   },
 
   glEnd: function() {
