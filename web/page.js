@@ -49,8 +49,14 @@ mergeInto(LibraryManager.library, {
     // busy to answer its wheel listener in time, and Chromium under a notch
     // outside the window, which no listener is given; the canvas would
     // move under the pointer. Elsewhere the wheel scrolls the page.
+    // Set only when it changes: a style set, even to what it was, has the
+    // browser work out the page's style and layout again before the next
+    // frame, which the canvas's picture then waits for.
+    var still = null;
     function keepStill() {
-      document.documentElement.style.overflow = held !== 0 || over ? 'hidden' : '';
+      var overflow = held !== 0 || over ? 'hidden' : '';
+      if (overflow !== still)
+        document.documentElement.style.overflow = still = overflow;
     }
     canvas.addEventListener('pointerenter', function() { over = true; keepStill(); });
     canvas.addEventListener('pointerleave', function() { over = false; keepStill(); });
