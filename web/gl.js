@@ -75,33 +75,35 @@ var orvexGlLibrary = {
       return Array.prototype.slice.call(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + count));
     },
 
-    // A vertex's colour as the fixed-function pipeline lights it, worked
-    // out here in double rather than in the shader, which then has next
-    // to nothing to compile: Mesa compiles a program's shaders as its
-    // first draw needs them, and the browser shows the page's first frame
-    // only once that draw is done. Unlit, the current colour. Lit, the
+    // A vertex's colour, onto `into`, as the fixed-function pipeline
+    // lights it, worked out here in double rather than in the shader,
+    // which then has next to nothing to compile: Mesa compiles a
+    // program's shaders as its first draw needs them, and the browser
+    // shows the page's first frame only once that draw is done. Unlit, the current colour. Lit, the
     // material's defaults (ambient 0.2, diffuse 0.8, no specular or
     // emission), or the current colour for both where GL_COLOR_MATERIAL is
     // on, under the light model's ambient and light 0, directional along
     // the eye's -z, where it is on: its specular adds nothing on a
     // material with none, and lights 1 to 7 add nothing at their defaults.
     // Each part clamped as GL clamps it, the alpha the diffuse's.
-    lit: function(colour) {
-      var enabled = orvexGl.enabled;
-      if (!enabled[0x0B50]) // GL_LIGHTING
-        return colour.map(orvexGl.clamped);
-      var ambient = enabled[0x0B57] ? colour : [0.2, 0.2, 0.2, 1]; // GL_COLOR_MATERIAL
-      var diffuse = enabled[0x0B57] ? colour : [0.8, 0.8, 0.8, 1];
+    lit: function(colour, into) {
+      var enabled = orvexGl.enabled, clamped = orvexGl.clamped, i;
+      if (!enabled[0x0B50]) { // GL_LIGHTING
+        for (i = 0; i < 4; ++i)
+          into.push(clamped(colour[i]));
+        return;
+      }
+      var material = enabled[0x0B57], light0 = enabled[0x4000]; // GL_COLOR_MATERIAL, GL_LIGHT0
       var n = orvexGl.normal, m = orvexGl.normals;
       // The normal in the eye's coordinates, toward the light: its z.
       var facing = Math.max(m[2] * n[0] + m[5] * n[1] + m[8] * n[2], 0);
-      var shade = [];
-      for (var i = 0; i < 3; ++i)
-        shade.push(orvexGl.clamped(orvexGl.sceneAmbient[i] * ambient[i] +
-            (enabled[0x4000] ? orvexGl.lightAmbient[i] * ambient[i] + // GL_LIGHT0
-                               facing * orvexGl.lightDiffuse[i] * diffuse[i] : 0)));
-      shade.push(orvexGl.clamped(diffuse[3]));
-      return shade;
+      for (i = 0; i < 3; ++i) {
+        var ambient = material ? colour[i] : 0.2, diffuse = material ? colour[i] : 0.8;
+        into.push(clamped(orvexGl.sceneAmbient[i] * ambient +
+                          (light0 ? orvexGl.lightAmbient[i] * ambient +
+                                    facing * orvexGl.lightDiffuse[i] * diffuse : 0)));
+      }
+      into.push(clamped(material ? colour[3] : 1));
     },
     clamped: function(value) {
       return Math.min(Math.max(value, 0), 1);
@@ -139,24 +141,23 @@ var orvexGlLibrary = {
     // The quads given since glBegin, as two triangles each that keep
     // their winding, placed by the projection times the model-view.
     draw: function(vertices) {
-      var gl = orvexGl.gl;
-      var triangles = [];
+      var gl = orvexGl.gl, corners = [0, 1, 2, 0, 2, 3];
       // GL leaves out a last quad that lacks corners.
-      for (var quad = 0; quad + 28 <= vertices.length; quad += 28)
-        [0, 1, 2, 0, 2, 3].forEach(function(corner) {
-          for (var i = 0; i < 7; ++i)
-            triangles.push(vertices[quad + corner * 7 + i]);
-        });
-      var data = new Float32Array(triangles), drawn = orvexGl.drawn;
-      if (!drawn || drawn.length !== data.length || drawn.some(function(value, i) {
-        return value !== data[i];
-      })) {
+      var quads = Math.floor(vertices.length / 28), data = new Float32Array(quads * 42), to = 0;
+      for (var quad = 0; quad < quads; ++quad)
+        for (var corner = 0; corner < 6; ++corner)
+          for (var from = quad * 28 + corners[corner] * 7, i = 0; i < 7; ++i)
+            data[to++] = vertices[from + i];
+      var drawn = orvexGl.drawn, same = drawn !== null && drawn.length === data.length;
+      for (var k = 0; same && k < data.length; ++k)
+        same = drawn[k] === data[k];
+      if (!same) {
         gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
         orvexGl.drawn = data;
       }
       gl.uniformMatrix4fv(orvexGl.transformAt, false, new Float32Array(
           orvexCommon.multiply(orvexGl.current(0x1701), orvexGl.current(0x1700))));
-      gl.drawArrays(gl.TRIANGLES, 0, data.length / 7);
+      gl.drawArrays(gl.TRIANGLES, 0, quads * 6);
     },
   },
 
@@ -265,10 +266,12 @@ var orvexGlLibrary = {
   },
 
   glVertex3fv: function(position) {
+    var vertices = orvexGl.vertices, at = position >> 2;
     // Outside glBegin and glEnd, GL draws nothing.
-    if (orvexGl.vertices)
-      orvexGl.vertices.push.apply(orvexGl.vertices,
-          orvexGl.floats(position, 3).concat(orvexGl.lit(orvexGl.colour)));
+    if (!vertices)
+      return;
+    vertices.push(HEAPF32[at], HEAPF32[at + 1], HEAPF32[at + 2]);
+    orvexGl.lit(orvexGl.colour, vertices);
   },
 
   glEnd: function() {
