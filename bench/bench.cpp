@@ -7,6 +7,7 @@
 // Usage: orvex-bench [--quick] [--rounds=N] [--motions=N] [--kind=NAME|all]
 //                    [--handlers-only] [Google Benchmark flags]
 //        orvex-bench --web[=chromium|firefox] [--quick] [--rounds=N] [--motions=N]
+//                    [--picture=PNG]
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ struct Options {
     bool handlersOnly = false;
     std::vector<DisplayKind> kinds = {DisplayKind::Xvfb};
     std::vector<const Launcher *> browsers; // the web pages' bench, in these
+    std::string picture = ORVEX_WEB_PICTURE; // where it draws the first frame's steps
     bool roundsGiven = false, motionsGiven = false;
     std::vector<char *> rest; // for Google Benchmark
 };
@@ -80,6 +82,8 @@ bool parse(int argc, char **argv, Options &options)
                 std::fprintf(stderr, " all\n");
                 return false;
             }
+        } else if (arg.rfind("--picture=", 0) == 0) {
+            options.picture = arg.substr(10);
         } else if (arg == "--handlers-only") {
             options.handlersOnly = true;
         } else {
@@ -94,46 +98,63 @@ bool parse(int argc, char **argv, Options &options)
             options.plan.rounds = 15;
         if (!options.motionsGiven)
             options.plan.motions = 100;
+        // Both browsers show a frame on a clock of 60 a second.
+        options.plan.framePeriodMs = 1000.0 / 60;
     }
     return true;
 }
 
 } // namespace
 
-void header(const char *first)
+namespace {
+
+// The verdict column's width, as the last header made it.
+int verdictWidth = 8;
+
+} // namespace
+
+void header(const char *first, int verdicts)
 {
-    std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-8s |\n", first,
-                "Figure", "Viewer", "Floor", "Unit", "Ratio", "95% interval", "Target", "Verdict");
+    verdictWidth = verdicts;
+    std::printf("| %-13s | %-34s | %9s | %9s | %-4s | %-5s | %-13s | %-10s | %-*s |\n", first,
+                "Figure", "Viewer", "Floor", "Unit", "Ratio", "95% interval", "Target",
+                verdictWidth, "Verdict");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(15, '-').c_str(),
                 std::string(36, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(6, '-').c_str(),
                 std::string(7, '-').c_str(), std::string(15, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(10, '-').c_str());
+                std::string(12, '-').c_str(), std::string(verdictWidth + 2, '-').c_str());
+}
+
+void figureRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
+               const PairedRatio &paired, double target, const std::string &said)
+{
+    char targetText[16] = "", intervalText[24];
+    if (!std::isnan(target))
+        std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
+    std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", paired.interval.low,
+                  paired.interval.high);
+    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-*s |\n", kind,
+                figure, viewer, floor, unit, paired.ratio, intervalText, targetText, verdictWidth,
+                said.c_str());
 }
 
 void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
               const std::vector<double> &floor, size_t rounds, const char *unit, double target,
               const std::function<double(std::vector<double>)> &statistic)
 {
-    const double v = statistic(viewer), f = statistic(floor);
     // No rounds: the samples were not taken side by side.
     const PairedRatio paired = rounds ? pairedRatio(viewer, floor, rounds, statistic)
                                       : unpairedRatio(viewer, floor, statistic);
-    char targetText[16] = "", intervalText[24];
-    if (!std::isnan(target))
-        std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
-    std::snprintf(intervalText, sizeof intervalText, "%.2f-%.2f", paired.interval.low,
-                  paired.interval.high);
-    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5.2f | %-13s | %-10s | %-8s |\n", kind,
-                figure, v, f, unit, paired.ratio, intervalText, targetText,
-                std::isnan(target) ? "" : verdict(paired.interval, target));
+    figureRow(kind, figure, statistic(viewer), statistic(floor), unit, paired, target,
+              std::isnan(target) ? "" : verdict(paired.interval, target));
 }
 
 void plainRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
               const char *target, bool meets)
 {
-    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5s | %-13s | %-10s | %-8s |\n", kind,
-                figure, viewer, floor, unit, "", "", target,
+    std::printf("| %-13s | %-34s | %9.2f | %9.2f | %-4s | %5s | %-13s | %-10s | %-*s |\n", kind,
+                figure, viewer, floor, unit, "", "", target, verdictWidth,
                 std::isnan(viewer) ? "-" : meets ? "meets" : "misses");
 }
 
@@ -221,24 +242,39 @@ int benchWeb(const Options &options)
     title("The viewer's page against the floor page", options.quick);
     std::printf("Each browser: %d rounds, the order of the two pages alternating, each page in "
                 "a browser of its own on an Xvfb of its own; latency on %d timed motions each "
-                "(%d a round, after %d untimed); idle over %d s.\n",
+                "(%d a round, after %d untimed, each sent after a wait that the round spreads "
+                "over one %.1f ms frame); idle over %d s.\n",
                 plan.rounds, plan.rounds * plan.motions, plan.motions, plan.warmUp,
-                plan.idleSeconds);
+                plan.framePeriodMs, plan.idleSeconds);
     std::printf("Ratios: the median of the rounds' own viewer/floor ratios, both pages "
                 "measured in the same round; 95%% intervals by resampling the rounds 1,000 "
-                "times.\n\n");
-    header("Browser");
+                "times. The page is at the floor where the whole interval is within 5%% of the "
+                "floor page's, behind where it is wholly beyond, and unclear where it "
+                "straddles; a first frame not at the floor names the step that holds it, the "
+                "one furthest behind the floor's of those wholly behind it.\n\n");
+    header("Browser", 28);
     for (size_t b = 0; b < options.browsers.size(); ++b)
         webRows(options.browsers[b]->name, results[b][0], results[b][1],
                 static_cast<size_t>(plan.rounds));
-    std::printf("\nWhere the time from the navigation to the first frame went, from the "
-                "pages' own marks (web/orvex.html, web/floor.html); the steps add up to the "
-                "whole, the last read on the X server:\n\n");
-    for (size_t b = 0; b < options.browsers.size(); ++b)
+    std::printf("\nWhere the time to the first frame went, from the pages' own marks "
+                "(web/orvex.html, web/floor.html): from the browser's start to the navigation, "
+                "then the steps that add up to the navigation's time to the first frame, the "
+                "last read on the X server. Each page's median, and the median of the rounds' "
+                "own differences with its interval; the step that holds the page behind, if "
+                "any:\n\n");
+    std::vector<const char *> browsers;
+    for (size_t b = 0; b < options.browsers.size(); ++b) {
+        browsers.push_back(options.browsers[b]->name);
         startRows(options.browsers[b]->name, results[b][0], results[b][1],
                   static_cast<size_t>(plan.rounds), b == 0);
+    }
     std::printf("\n");
     bytesRows(viewerPage, floorPage);
+    std::string failure;
+    if (startPicture(browsers, results, plan.rounds, options.picture, failure))
+        std::printf("\nThe steps of the first frame, drawn: %s\n", options.picture.c_str());
+    else
+        std::printf("\nNo picture of the steps: %s\n", failure.c_str());
     return 0;
 }
 

@@ -25,6 +25,15 @@ struct Plan {
     int warmUp = 5;    // untimed motions after the first, for each program
     int floodMotions = 20000;
     int idleSeconds = 5;
+    // A program that shows a picture only on its own frame clock (a
+    // browser's, every this many milliseconds) shows a motion after a wait
+    // that depends on where in its period the motion came. Sent back to
+    // back, the motions keep coming at one place in it for a whole round,
+    // so that the rounds disagree by up to a period. Where this is not 0,
+    // each round's timed motions are sent after waits spread evenly over
+    // one period, in an order shuffled alike for every program, so that
+    // each round sees every place in it.
+    double framePeriodMs = 0;
 };
 
 // What one program gave on one kind of display, over all rounds.
@@ -87,7 +96,7 @@ bool measureOnDisplay(harness::DisplayKind kind, const std::vector<Subject> &sub
 struct WebFigures {
     std::vector<double> startMs, navigationMs, pssMiB, idleFrames, idleCpuMs, firstMotionMs,
         latencyMs;
-    std::vector<double> pageMs, codeMs, compileMs, startUpMs, drawMs, toScreenMs;
+    std::vector<double> browserMs, pageMs, codeMs, compileMs, startUpMs, drawMs, toScreenMs;
 };
 
 // Runs the plan's rounds of the pages in one browser, each page in a
@@ -103,9 +112,17 @@ void webRows(const char *browser, const WebFigures &viewer, const WebFigures &fl
 // first).
 void startRows(const char *browser, const WebFigures &viewer, const WebFigures &floor,
                size_t rounds, bool header);
-// A table of the two pages' files' sizes, plain and gzipped: the viewer's
-// page and the program it loads (orvex.js beside it), and the floor page.
+// A table of the two pages' files' sizes, plain and gzipped: each page and
+// any script it loads from beside it; the viewer's held to twice the
+// floor's.
 void bytesRows(const std::string &viewerPage, const std::string &floorPage);
+// A picture of where each page's time to the first frame went in each
+// browser, step by step, the viewer's page beside the floor page, as PNG
+// at `picture`; results[browser][0] is the viewer's page's, [1] the
+// floor's. On failure, false with what failed in `failure`.
+bool startPicture(const std::vector<const char *> &browsers,
+                  const std::vector<std::vector<WebFigures>> &results, int rounds,
+                  const std::string &picture, std::string &failure);
 
 // Each handler's CPU time per call in nanoseconds, one value a repetition,
 // by benchmark name; Google Benchmark's own flags in argv.
@@ -131,6 +148,13 @@ struct PairedRatio {
 PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
                         size_t rounds, const std::function<double(std::vector<double>)> &statistic);
 
+// The same for counts (frames while idle): a round in which both counted
+// alike is a ratio of 1, none against none included, where a plain ratio
+// would be no number.
+PairedRatio pairedCountRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                             size_t rounds,
+                             const std::function<double(std::vector<double>)> &statistic);
+
 // The difference statistic(viewer) - statistic(floor), paired by round in
 // the same way: for a figure the floor may all but lack (a step of a
 // start that it has next to nothing of), where a ratio would tell nothing.
@@ -154,12 +178,19 @@ double largest(const std::vector<double> &values);
 // Whether a ratio meets a target "at most `target`", told by its interval:
 // "meets", "misses", or "unclear" when the interval straddles the target.
 const char *verdict(const Interval &ratio, double target);
+// The same for a page held to its floor: "at the floor", "behind" or
+// "unclear".
+const char *atTheFloor(const Interval &ratio, double target);
 
-// The table's rows: its header, with what the first column names; a
-// figure compared as a ratio against a target "at most `target`" (none
-// where NaN), its values `rounds` runs of each program's, paired by round,
-// or with no rounds, unpaired; a figure with a target of its own.
-void header(const char *first);
+// The table's rows: its header, with what the first column names and how
+// wide its verdicts are; a figure compared as a ratio against a target "at
+// most `target`" (none where NaN), its values `rounds` runs of each
+// program's, paired by round, or with no rounds, unpaired; the same row
+// with a ratio and a verdict worked out elsewhere; a figure with a target
+// of its own.
+void header(const char *first, int verdictWidth = 8);
+void figureRow(const char *kind, const char *figure, double viewer, double floor, const char *unit,
+               const PairedRatio &paired, double target, const std::string &verdict);
 void ratioRow(const char *kind, const char *figure, const std::vector<double> &viewer,
               const std::vector<double> &floor, size_t rounds, const char *unit, double target,
               const std::function<double(std::vector<double>)> &statistic = median);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <thread>
 
 #include "bench.h"
@@ -98,6 +99,26 @@ bool endDrag(BenchRun &run)
 
 } // namespace
 
+namespace {
+
+// The waits before each of a round's timed motions: none, or spread evenly
+// over the plan's frame period, in a shuffled order (Plan::framePeriodMs).
+std::vector<double> waitsBefore(const Plan &plan)
+{
+    std::vector<double> waits(static_cast<size_t>(plan.motions), 0.0);
+    if (plan.framePeriodMs <= 0)
+        return waits;
+    for (size_t i = 0; i < waits.size(); ++i)
+        waits[i] = plan.framePeriodMs * (static_cast<double>(i) + 0.5) /
+                   static_cast<double>(waits.size());
+    // A fixed seed, so that the same plan always waits alike.
+    std::mt19937 random(20270102);
+    std::shuffle(waits.begin(), waits.end(), random);
+    return waits;
+}
+
+} // namespace
+
 bool timeDrags(std::vector<BenchRun> &runs, const std::vector<Subject> &subjects,
                const std::vector<size_t> &order, const Plan &plan,
                const std::vector<DragTimes> &times, std::string &failure)
@@ -108,8 +129,11 @@ bool timeDrags(std::vector<BenchRun> &runs, const std::vector<Subject> &subjects
             return failure = subjects[s].name + " did not turn the cube", false;
         times[s].firstMotionMs.push_back(first);
     }
+    const std::vector<double> waits = waitsBefore(plan);
     for (int i = 0; i < plan.motions; ++i)
         for (size_t s : order) {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double, std::milli>(waits[static_cast<size_t>(i)]));
             const double taken = timeOneMotion(runs[s]);
             if (taken < 0)
                 return failure = subjects[s].name + " did not turn the cube", false;

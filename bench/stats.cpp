@@ -78,6 +78,15 @@ PairedRatio pairedRatio(const std::vector<double> &viewer, const std::vector<dou
     return pairedBy(viewer, floor, rounds, statistic, [](double v, double f) { return v / f; });
 }
 
+PairedRatio pairedCountRatio(const std::vector<double> &viewer, const std::vector<double> &floor,
+                             size_t rounds,
+                             const std::function<double(std::vector<double>)> &statistic)
+{
+    // Equal counts are a ratio of 1, none against none included.
+    return pairedBy(viewer, floor, rounds, statistic,
+                    [](double v, double f) { return v == f ? 1.0 : v / f; });
+}
+
 PairedDifference pairedDifference(const std::vector<double> &viewer,
                                   const std::vector<double> &floor, size_t rounds,
                                   const std::function<double(std::vector<double>)> &statistic)
@@ -108,13 +117,29 @@ double largest(const std::vector<double> &values)
     return *std::max_element(values.begin(), values.end());
 }
 
-const char *verdict(const Interval &ratio, double target)
+namespace {
+
+// Where an interval stands against a target "at most `target`": 0, no
+// number; 1, wholly within it; 2, wholly beyond; 3, across it.
+int against(const Interval &ratio, double target)
 {
     if (std::isnan(ratio.low) || std::isnan(ratio.high))
-        return "-";
+        return 0;
     if (ratio.high <= target)
-        return "meets";
-    if (ratio.low > target)
-        return "misses";
-    return "unclear";
+        return 1;
+    return ratio.low > target ? 2 : 3;
+}
+
+} // namespace
+
+const char *verdict(const Interval &ratio, double target)
+{
+    static const char *const words[] = {"-", "meets", "misses", "unclear"};
+    return words[against(ratio, target)];
+}
+
+const char *atTheFloor(const Interval &ratio, double target)
+{
+    static const char *const words[] = {"-", "at the floor", "behind", "unclear"};
+    return words[against(ratio, target)];
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,25 +23,33 @@ using namespace harness;
 
 namespace {
 
-// Every process of the start, each with its CPU time so far.
+// Every thread of every process of the start, each with its CPU time so
+// far in milliseconds, to the nanosecond its scheduler counts (schedstat),
+// where a process's own figures count in ticks of 10 ms: a browser idle
+// for seconds uses only a few of those.
 std::map<pid_t, double> cpuOfEach(const Viewer &page)
 {
     std::map<pid_t, double> each;
-    for (pid_t pid : page.processes())
-        each[pid] = cpuMilliseconds(pid);
+    for (pid_t pid : page.processes()) {
+        std::error_code error;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "schedstat");
+            double nanoseconds = 0;
+            if (stat >> nanoseconds)
+                each[std::stoi(task.path().filename().string())] = nanoseconds / 1e6;
+        }
+    }
     return each;
 }
 
-// The CPU time the start's processes used since `before`: those begun
-// since counted whole, those ended since not at all.
+// The CPU time the start's threads used since `before`: those begun since
+// counted whole, those ended since not at all.
 double cpuSince(const Viewer &page, const std::map<pid_t, double> &before)
 {
     double used = 0;
-    for (const auto &[pid, now] : cpuOfEach(page)) {
-        const auto then = before.find(pid);
-        // A process gone between the listing and the reading.
-        if (std::isnan(now))
-            continue;
+    for (const auto &[tid, now] : cpuOfEach(page)) {
+        const auto then = before.find(tid);
         used += now - (then == before.end() ? 0 : then->second);
     }
     return used;
@@ -114,6 +123,7 @@ bool start(const Launcher &browser, const Subject &page, BenchRun &run, WebFigur
     figures.startUpMs.push_back(marks["asked"] - marks["ready"]);
     figures.drawMs.push_back(marks["drawn"] - marks["asked"]);
     figures.toScreenMs.push_back(navigation - marks["drawn"]);
+    figures.browserMs.push_back(figures.startMs.back() - navigation);
     return true;
 }
 
@@ -146,19 +156,6 @@ bool round(const Launcher &browser, const std::vector<Subject> &pages, const Pla
     return timeDrags(runs, pages, order, plan, times, failure);
 }
 
-// A step of the start: each page's median, and the median of the rounds'
-// own differences, viewer's page less floor page, with its 95% interval.
-void stepRow(const char *browser, const char *step, const std::vector<double> &viewer,
-             const std::vector<double> &floor, size_t rounds)
-{
-    const PairedDifference paired = pairedDifference(viewer, floor, rounds, median);
-    char intervalText[32];
-    std::snprintf(intervalText, sizeof intervalText, "%.1f to %.1f", paired.interval.low,
-                  paired.interval.high);
-    std::printf("| %-13s | %-34s | %9.1f | %9.1f | %10.1f | %-17s |\n", browser, step,
-                median(viewer), median(floor), paired.difference, intervalText);
-}
-
 } // namespace
 
 bool measureWebPages(const Launcher &browser, const std::vector<Subject> &pages, const Plan &plan,
@@ -173,43 +170,114 @@ bool measureWebPages(const Launcher &browser, const std::vector<Subject> &pages,
         failure);
 }
 
+namespace {
+
+// The steps of a page's start, in order, each with its figures: the
+// browser's own start to the navigation, then the page's own marks
+// (web/orvex.html, web/floor.html), which add up to the navigation's time
+// to the first frame.
+struct Step {
+    const char *name, *word; // in the table; in a verdict
+    std::vector<double> WebFigures::*figures;
+};
+const Step steps[] = {
+    {"0. The browser's start, to navigation", "the browser's start", &WebFigures::browserMs},
+    {"a. Fetching the page", "fetch", &WebFigures::pageMs},
+    {"b. Then the code it loads", "code fetch", &WebFigures::codeMs},
+    {"c. Compiling it, to ready", "compile", &WebFigures::compileMs},
+    {"d. Start-up, to frame asked", "start-up", &WebFigures::startUpMs},
+    {"e. First draw, asked to drawn", "first draw", &WebFigures::drawMs},
+    {"f. Drawn to on the screen", "shown", &WebFigures::toScreenMs},
+};
+
+// The page's target against the floor's, for every figure but its bytes.
+constexpr double target = 1.05;
+
+// The step that holds the page behind the floor, of the steps from
+// `first` on: the one with the largest difference whose interval lies
+// wholly above none; nullptr where none does.
+const Step *holdingStep(const WebFigures &v, const WebFigures &f, size_t rounds, size_t first)
+{
+    const Step *holding = nullptr;
+    double most = 0;
+    for (size_t s = first; s < std::size(steps); ++s) {
+        const PairedDifference paired =
+            pairedDifference(v.*steps[s].figures, f.*steps[s].figures, rounds, median);
+        if (paired.interval.low > 0 && paired.difference > most) {
+            most = paired.difference;
+            holding = &steps[s];
+        }
+    }
+    return holding;
+}
+
+// A figure of the first frame: its verdict, and where it is not at the
+// floor, the step that holds it, if one does.
+void startRow(const char *browser, const char *figure, const std::vector<double> WebFigures::*of,
+              const WebFigures &v, const WebFigures &f, size_t rounds, size_t firstStep)
+{
+    const PairedRatio paired = pairedRatio(v.*of, f.*of, rounds, median);
+    std::string said = atTheFloor(paired.interval, target);
+    if (said != "at the floor" && said != "-") {
+        const Step *holding = holdingStep(v, f, rounds, firstStep);
+        said += holding ? std::string(", in ") + holding->word : ", in no one step";
+    }
+    figureRow(browser, figure, median(v.*of), median(f.*of), "ms", paired, target, said);
+}
+
+void pageRow(const char *browser, const char *figure, const std::vector<double> &viewer,
+             const std::vector<double> &floor, size_t rounds, const char *unit,
+             const std::function<double(std::vector<double>)> &statistic = median)
+{
+    const PairedRatio paired = pairedRatio(viewer, floor, rounds, statistic);
+    figureRow(browser, figure, statistic(viewer), statistic(floor), unit, paired, target,
+              atTheFloor(paired.interval, target));
+}
+
+} // namespace
+
 void webRows(const char *browser, const WebFigures &v, const WebFigures &f, size_t rounds)
 {
-    // The native viewer's targets (bench.cpp), the page held to the same.
-    ratioRow(browser, "1. Navigation to first frame", v.navigationMs, f.navigationMs, rounds,
-             "ms", 1.05);
-    ratioRow(browser, "1. Browser start to first frame", v.startMs, f.startMs, rounds, "ms",
-             1.05);
-    ratioRow(browser, "2. Memory, processes' Pss summed", v.pssMiB, f.pssMiB, rounds, "MiB",
-             1.05);
-    plainRow(browser, "3. Frames over idle, largest", largest(v.idleFrames),
-             largest(f.idleFrames), "", "0", largest(v.idleFrames) == 0);
-    ratioRow(browser, "3. CPU time over idle, median", v.idleCpuMs, f.idleCpuMs, rounds, "ms",
-             NAN);
-    ratioRow(browser, "4. First motion after start-up", v.firstMotionMs, f.firstMotionMs,
-             rounds, "ms", 1.10);
-    ratioRow(browser, "4. Input to picture, median", v.latencyMs, f.latencyMs, rounds, "ms",
-             1.10);
-    ratioRow(browser, "4. Input to picture, 99th pct", v.latencyMs, f.latencyMs, rounds, "ms",
-             1.10, [](std::vector<double> values) { return percentile(std::move(values), 0.99); });
+    startRow(browser, "1. Navigation to first frame", &WebFigures::navigationMs, v, f, rounds, 1);
+    startRow(browser, "1. Browser start to first frame", &WebFigures::startMs, v, f, rounds, 0);
+    pageRow(browser, "2. Memory, processes' Pss summed", v.pssMiB, f.pssMiB, rounds, "MiB");
+    // Counts, where a round in which both pages drew alike is a ratio of 1.
+    const PairedRatio frames = pairedCountRatio(v.idleFrames, f.idleFrames, rounds, median);
+    figureRow(browser, "3. Frames over idle, median", median(v.idleFrames), median(f.idleFrames),
+              "", frames, target, atTheFloor(frames.interval, target));
+    pageRow(browser, "3. CPU time over idle, median", v.idleCpuMs, f.idleCpuMs, rounds, "ms");
+    pageRow(browser, "4. First motion after start-up", v.firstMotionMs, f.firstMotionMs, rounds,
+            "ms");
+    pageRow(browser, "4. Input to picture, median", v.latencyMs, f.latencyMs, rounds, "ms");
+    pageRow(browser, "4. Input to picture, 99th pct", v.latencyMs, f.latencyMs, rounds, "ms",
+            [](std::vector<double> values) { return percentile(std::move(values), 0.99); });
 }
 
 void startRows(const char *browser, const WebFigures &v, const WebFigures &f, size_t rounds,
                bool header)
 {
     if (header)
-        std::printf("| %-13s | %-34s | %9s | %9s | %10s | %-17s |\n|%s|%s|%s|%s|%s|%s|\n",
+        std::printf("| %-13s | %-38s | %9s | %9s | %10s | %-17s | %-8s |\n"
+                    "|%s|%s|%s|%s|%s|%s|%s|\n",
                     "Browser", "Step of the start, ms", "Viewer", "Floor", "Difference",
-                    "95% interval", std::string(15, '-').c_str(), std::string(36, '-').c_str(),
-                    std::string(11, '-').c_str(), std::string(11, '-').c_str(),
-                    std::string(12, '-').c_str(), std::string(19, '-').c_str());
-    stepRow(browser, "a. Fetching the page", v.pageMs, f.pageMs, rounds);
-    stepRow(browser, "b. Then the code it loads", v.codeMs, f.codeMs, rounds);
-    stepRow(browser, "c. Compiling it, to ready", v.compileMs, f.compileMs, rounds);
-    stepRow(browser, "d. Start-up, to frame asked", v.startUpMs, f.startUpMs, rounds);
-    stepRow(browser, "e. First draw, asked to drawn", v.drawMs, f.drawMs, rounds);
-    stepRow(browser, "f. Drawn to on the screen", v.toScreenMs, f.toScreenMs, rounds);
-    stepRow(browser, "Navigation to first frame", v.navigationMs, f.navigationMs, rounds);
+                    "95% interval", "Holds it", std::string(15, '-').c_str(),
+                    std::string(40, '-').c_str(), std::string(11, '-').c_str(),
+                    std::string(11, '-').c_str(), std::string(12, '-').c_str(),
+                    std::string(19, '-').c_str(), std::string(10, '-').c_str());
+    const Step *holding = holdingStep(v, f, rounds, 1);
+    const auto row = [&](const char *name, const std::vector<double> &viewer,
+                         const std::vector<double> &floor, bool holds) {
+        const PairedDifference paired = pairedDifference(viewer, floor, rounds, median);
+        char intervalText[32];
+        std::snprintf(intervalText, sizeof intervalText, "%.1f to %.1f", paired.interval.low,
+                      paired.interval.high);
+        std::printf("| %-13s | %-38s | %9.1f | %9.1f | %10.1f | %-17s | %-8s |\n", browser, name,
+                    median(viewer), median(floor), paired.difference, intervalText,
+                    holds ? "yes" : "");
+    };
+    for (const Step &step : steps)
+        row(step.name, v.*step.figures, f.*step.figures, &step == holding);
+    row("Navigation to first frame", v.navigationMs, f.navigationMs, false);
 }
 
 namespace {
@@ -228,25 +296,88 @@ std::pair<double, double> bytesOf(const std::filesystem::path &file, const TempD
     return {plain, static_cast<double>(std::filesystem::file_size(packed))};
 }
 
+// A page's own files: the page, and each script it loads from beside it.
+std::vector<std::filesystem::path> filesOf(const std::filesystem::path &page)
+{
+    std::vector<std::filesystem::path> files = {page};
+    const std::string text = readFile(page);
+    static const std::regex script("<script[^>]* src=\"([^\"]+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), script), end; it != end; ++it)
+        files.push_back(page.parent_path() / (*it)[1].str());
+    return files;
+}
+
 } // namespace
 
 void bytesRows(const std::string &viewerPage, const std::string &floorPage)
 {
+    // At most twice the floor's, plainly and gzipped.
+    constexpr double bytesTarget = 2.0;
     const TempDir scratch;
-    std::filesystem::path script = viewerPage;
-    script.replace_extension(".js");
-    const auto html = bytesOf(viewerPage, scratch), js = bytesOf(script, scratch),
-               floor = bytesOf(floorPage, scratch);
     std::printf("| %-26s | %10s | %10s |\n|%s|%s|%s|\n", "Page's files", "Bytes", "gzip -9",
                 std::string(28, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(12, '-').c_str());
-    const auto row = [](const std::string &name, double plain, double packed) {
-        std::printf("| %-26s | %10.0f | %10.0f |\n", name.c_str(), plain, packed);
-    };
-    row("viewer: orvex.html", html.first, html.second);
-    row("viewer: orvex.js", js.first, js.second);
-    row("viewer: both", html.first + js.first, html.second + js.second);
-    row("floor: floor.html", floor.first, floor.second);
-    std::printf("| %-26s | %10.1f | %10.1f |\n", "viewer / floor", (html.first + js.first) / floor.first,
-                (html.second + js.second) / floor.second);
+    std::pair<double, double> sums[2] = {};
+    const std::string pages[2] = {viewerPage, floorPage};
+    for (int p = 0; p < 2; ++p)
+        for (const std::filesystem::path &file : filesOf(pages[p])) {
+            const auto bytes = bytesOf(file, scratch);
+            std::printf("| %-26s | %10.0f | %10.0f |\n",
+                        ((p == 0 ? "viewer: " : "floor: ") + file.filename().string()).c_str(),
+                        bytes.first, bytes.second);
+            sums[p].first += bytes.first;
+            sums[p].second += bytes.second;
+        }
+    const double plain = sums[0].first / sums[1].first, packed = sums[0].second / sums[1].second;
+    std::printf("| %-26s | %10.2f | %10.2f |\n", "viewer / floor", plain, packed);
+    std::printf("| %-26s | %10s | %10s |\n", "at most twice the floor's",
+                plain <= bytesTarget ? "meets" : "misses", packed <= bytesTarget ? "meets" : "misses");
+}
+
+bool startPicture(const std::vector<const char *> &browsers,
+                  const std::vector<std::vector<WebFigures>> &results, int rounds,
+                  const std::string &picture, std::string &failure)
+{
+    const TempDir scratch;
+    // Each page's bar: the median of each step of its start, from the
+    // navigation on, which add up to about its time to the first frame.
+    const std::filesystem::path data = scratch.path() / "steps.dat";
+    std::ofstream table(data);
+    table << "page";
+    for (size_t s = 1; s < std::size(steps); ++s)
+        table << " \"" << steps[s].name << "\"";
+    table << "\n";
+    for (size_t b = 0; b < browsers.size(); ++b)
+        for (size_t p = 0; p < 2; ++p) {
+            table << "\"" << browsers[b] << (p == 0 ? "\\nviewer's page\"" : "\\nfloor page\"");
+            for (size_t s = 1; s < std::size(steps); ++s)
+                table << " " << median(results[b][p].*steps[s].figures);
+            table << "\n";
+        }
+    table.close();
+    const std::filesystem::path script = scratch.path() / "steps.gp";
+    std::ofstream(script)
+        << "set terminal pngcairo size 900,420 font 'DejaVu Sans,10'\n"
+        << "set output '" << picture << "'\n"
+        << "set title \"From the navigation to the first frame on the screen: each step's "
+           "median over "
+        << rounds << " rounds\"\n"
+        << "set ylabel 'ms'\n"
+        << "set style data histograms\n"
+        << "set style histogram rowstacked\n"
+        << "set style fill solid 0.85 border -1\n"
+        << "set boxwidth 0.6\n"
+        << "set key outside right top vertical\n"
+        << "set grid ytics\n"
+        << "set yrange [0:*]\n"
+        << "plot for [i=2:" << std::size(steps) << "] '" << data.string()
+        << "' using i:xtic(1) title columnheader(i)\n";
+    Child gnuplot({"gnuplot", script.string()}, {}, (scratch.path() / "gnuplot.out").string(),
+                  (scratch.path() / "gnuplot.err").string());
+    const ExitStatus status = gnuplot.wait(milliseconds(60000));
+    if (!status.exited || status.code != 0)
+        return failure = "gnuplot (Debian's gnuplot-nox) drew no picture: " +
+                         readFile(scratch.path() / "gnuplot.err"),
+               false;
+    return true;
 }

@@ -13,8 +13,8 @@ declare -A purpose_packages=(
             lintian appstream git curl python3
             openbox fontconfig fonts-dejavu-core weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
-    # The benchmark.
-    [bench]="libbenchmark-dev"
+    # The benchmark, and what draws the web page's steps of its start.
+    [bench]="libbenchmark-dev gnuplot-nox"
     # A release, and checking one (which needs no git).
     [release]="dpkg-dev git file"
     [verify]="dpkg-dev file"
