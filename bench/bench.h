@@ -87,9 +87,9 @@ bool measureOnDisplay(harness::DisplayKind kind, const std::vector<Subject> &sub
                       const Plan &plan, std::vector<Figures> &figures, std::string &failure);
 
 // What one page gave in one browser, over all rounds: from the browser's
-// start and from the navigation to the first frame's pixels, the memory
-// of the browser's processes, the frames and CPU time while idle, input
-// to picture; and where the time to the first frame went, as the page's
+// start and from the navigation to the first frame's pixels, the frames
+// and CPU time while idle, the memory of the browser's processes after
+// it, input to picture; and where the time to the first frame went, as the page's
 // own marks tell it (web/orvex.html): fetching the page and then the code
 // it loads, compiling that to ready, starting up to asking for the first
 // frame, drawing it, and the browser putting it on the screen.

@@ -86,8 +86,8 @@ std::map<std::string, double> startMarks(const std::string &notes)
     return marks;
 }
 
-// Starts the page and records its time to the first frame, where the time
-// went, and its memory.
+// Starts the page and records its time to the first frame and where the
+// time went.
 bool start(const Launcher &browser, const Subject &page, BenchRun &run, WebFigures &figures,
            std::string &failure)
 {
@@ -105,7 +105,6 @@ bool start(const Launcher &browser, const Subject &page, BenchRun &run, WebFigur
             .count();
     figures.startMs.push_back(
         std::chrono::duration<double, std::milli>(run.program->firstFrameAt() - begun).count());
-    figures.pssMiB.push_back(pssMiB(*run.program));
 
     std::map<std::string, double> marks;
     waitUntil([&] { return !(marks = startMarks(run.program->notes())).empty(); },
@@ -148,6 +147,11 @@ bool round(const Launcher &browser, const std::vector<Subject> &pages, const Pla
         std::this_thread::sleep_for(std::chrono::seconds(plan.idleSeconds));
         figures[s].idleFrames.push_back(frames.sinceMark());
         figures[s].idleCpuMs.push_back(cpuSince(*runs[s].program, busyBefore));
+        // Once the browser's start has settled: right after the first
+        // frame, a browser is still starting processes of its own (a
+        // spare renderer, services), and whether one had begun made the
+        // sum differ by a third from one start to the next.
+        figures[s].pssMiB.push_back(pssMiB(*runs[s].program));
     }
 
     std::vector<DragTimes> times;
@@ -240,7 +244,7 @@ void webRows(const char *browser, const WebFigures &v, const WebFigures &f, size
 {
     startRow(browser, "1. Navigation to first frame", &WebFigures::navigationMs, v, f, rounds, 1);
     startRow(browser, "1. Browser start to first frame", &WebFigures::startMs, v, f, rounds, 0);
-    pageRow(browser, "2. Memory, processes' Pss summed", v.pssMiB, f.pssMiB, rounds, "MiB");
+    pageRow(browser, "2. Memory after idle, Pss summed", v.pssMiB, f.pssMiB, rounds, "MiB");
     // Counts, where a round in which both pages drew alike is a ratio of 1.
     const PairedRatio frames = pairedCountRatio(v.idleFrames, f.idleFrames, rounds, median);
     figureRow(browser, "3. Frames over idle, median", median(v.idleFrames), median(f.idleFrames),
@@ -367,11 +371,13 @@ bool startPicture(const std::vector<const char *> &browsers,
         << "set style histogram rowstacked\n"
         << "set style fill solid 0.85 border -1\n"
         << "set boxwidth 0.6\n"
+        << "set bmargin 5\n"
+        << "colours = '#7b3294 #c2a5cf #1b9e77 #f1a340 #d95f02 #2166ac'\n"
         << "set key outside right top vertical\n"
         << "set grid ytics\n"
         << "set yrange [0:*]\n"
         << "plot for [i=2:" << std::size(steps) << "] '" << data.string()
-        << "' using i:xtic(1) title columnheader(i)\n";
+        << "' using i:xtic(1) title columnheader(i) linecolor rgb word(colours, i - 1)\n";
     Child gnuplot({"gnuplot", script.string()}, {}, (scratch.path() / "gnuplot.out").string(),
                   (scratch.path() / "gnuplot.err").string());
     const ExitStatus status = gnuplot.wait(milliseconds(60000));
