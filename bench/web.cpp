@@ -147,12 +147,14 @@ bool round(const Launcher &browser, const std::vector<Subject> &pages, const Pla
         std::this_thread::sleep_for(std::chrono::seconds(plan.idleSeconds));
         figures[s].idleFrames.push_back(frames.sinceMark());
         figures[s].idleCpuMs.push_back(cpuSince(*runs[s].program, busyBefore));
-        // Once the browser's start has settled: right after the first
-        // frame, a browser is still starting processes of its own (a
-        // spare renderer, services), and whether one had begun made the
-        // sum differ by a third from one start to the next.
-        figures[s].pssMiB.push_back(pssMiB(*runs[s].program));
     }
+    // Both browsers' memory at one moment, once both have started: a
+    // proportional set size divides each page of a library among every
+    // process that maps it, the other browser's too, so that a browser
+    // read before the other had started counted a third more than one
+    // read after, and the order, which alternates, decided the ratio.
+    for (size_t s : order)
+        figures[s].pssMiB.push_back(pssMiB(*runs[s].program));
 
     std::vector<DragTimes> times;
     for (auto &each : figures)
@@ -244,7 +246,7 @@ void webRows(const char *browser, const WebFigures &v, const WebFigures &f, size
 {
     startRow(browser, "1. Navigation to first frame", &WebFigures::navigationMs, v, f, rounds, 1);
     startRow(browser, "1. Browser start to first frame", &WebFigures::startMs, v, f, rounds, 0);
-    pageRow(browser, "2. Memory after idle, Pss summed", v.pssMiB, f.pssMiB, rounds, "MiB");
+    pageRow(browser, "2. Memory, both running, Pss sum", v.pssMiB, f.pssMiB, rounds, "MiB");
     // Counts, where a round in which both pages drew alike is a ratio of 1.
     const PairedRatio frames = pairedCountRatio(v.idleFrames, f.idleFrames, rounds, median);
     figureRow(browser, "3. Frames over idle, median", median(v.idleFrames), median(f.idleFrames),
