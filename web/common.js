@@ -1,10 +1,10 @@
 // What the viewer's page and the floor page do alike, said once: where the
 // pointer is on the canvas, which event brings its moves, the wheel's
-// notches, the matrices (the camera's, the perspective, a turn, and what
-// lighting turns normals by) and the program that draws the cube. Plain JavaScript for either: the web
-// build puts it at the start of orvex.js (--pre-js, web/CMakeLists.txt),
-// where page.js takes it, and the bench's build writes it into its copy of
-// the floor page (bench/floor_page.cpp), where floor.html names it.
+// notches, the matrices and the program that draws the cube. Plain
+// JavaScript for either: the web build puts it ahead of the page's program
+// (--pre-js, web/CMakeLists.txt), where page.js and gl.js take it, and the
+// bench's build writes it into its copy of the floor page
+// (bench/floor_page.cpp), where floor.html names it.
 var orvexCommon = (function () {
   'use strict';
 
@@ -125,11 +125,9 @@ var orvexCommon = (function () {
     return n;
   }
 
-  // The program that draws the cube: the vertex shader given, which works
-  // out each vertex's `colour` as the fixed-function pipeline lights it,
-  // and a fragment shader that fills between the vertices with it, as
-  // GL's smooth shading does. In use once made; null where it does not
-  // link, after `failed` is told why.
+  // The program that draws the cube, in use: the vertex shader given,
+  // which lights each vertex's `colour`, filled between as GL's smooth
+  // shading does; null where it does not link, after `failed` is told why.
   function shaderProgram(gl, vertexSource, failed) {
     var program = gl.createProgram();
     [[gl.VERTEX_SHADER, vertexSource],

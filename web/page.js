@@ -1,6 +1,6 @@
 // What the GLUT layer needs of the page that Emscripten's HTML5 API does
 // not give. What the floor page does alike it takes from common.js, which
-// the build puts ahead of this in orvex.js.
+// the build puts ahead of this in the page.
 
 mergeInto(LibraryManager.library, {
   createContext__deps: ['$orvexGl'],
