@@ -16,6 +16,24 @@
 
 namespace harness {
 
+namespace {
+
+// The last `count` lines of `text`, where a browser's start may have
+// written thousands.
+std::string lastLines(const std::string &text, int count)
+{
+    size_t from = text.size();
+    // Back past the text's own last newline, then over `count` more.
+    if (from > 0 && text[from - 1] == '\n')
+        --from;
+    for (int lines = 0; from > 0; --from)
+        if (text[from - 1] == '\n' && ++lines == count)
+            break;
+    return text.substr(from);
+}
+
+} // namespace
+
 std::string viewerBinary()
 {
     if (const char *chosen = std::getenv("ORVEX_BINARY"); chosen && *chosen)
@@ -123,6 +141,13 @@ std::string Viewer::howItStands()
     const std::string said = errors();
     report << (said.empty() ? " It has written nothing on standard error."
                             : " Its standard error so far:\n" + said);
+    // A browser writes the page's console among lines of its own, and the
+    // page's are all errors() gives: why the browser itself could not start
+    // (no usable sandbox, no display) is in the rest.
+    const std::string written = readFile(dir_.path() / "stderr");
+    if (written != said)
+        report << (said.empty() ? "" : "\n") << " What started it wrote on standard error:\n"
+               << lastLines(written, 40);
     return report.str();
 }
 

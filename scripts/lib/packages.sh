@@ -51,6 +51,16 @@ declare -A purpose_packages=(
     [browsers]="chromium firefox-esr fonts-dejavu-core"
 )
 
+# sudo_can_install: whether sudo lets this user run a command as root: at
+# once, or with the password where there is a terminal to ask it on. Not
+# where the user is not in sudoers, or there is no terminal for the
+# password: what sudo says goes to standard error, and the caller says
+# what to run as root instead.
+sudo_can_install() {
+    sudo -n true 2>/dev/null && return 0
+    [ -t 0 ] && sudo -v
+}
+
 ensure_packages() {
     local wanted=() missing=() packages=() purpose package
     for purpose in "$@"; do
@@ -75,11 +85,12 @@ ensure_packages() {
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
         DEBIAN_FRONTEND=noninteractive bash -c "$install"
-    elif command -v sudo >/dev/null 2>&1; then
+    elif command -v sudo >/dev/null 2>&1 && sudo_can_install; then
         echo "Installing with sudo: ${missing[*]}"
         sudo env DEBIAN_FRONTEND=noninteractive bash -c "$install"
     else
-        echo "Missing packages, and no way to install them here. As root, run:" >&2
+        echo "Missing packages, and no way to install them here (not root, and no sudo that" \
+            "can be used). As root, run:" >&2
         echo "  $install" >&2
         exit 1
     fi
