@@ -139,14 +139,17 @@ std::string Viewer::howItStands()
         report << ".";
     }
     const std::string said = errors();
-    report << (said.empty() ? " It has written nothing on standard error."
-                            : " Its standard error so far:\n" + said);
     // A browser writes the page's console among lines of its own, and the
     // page's are all errors() gives: why the browser itself could not start
     // (no usable sandbox, no display) is in the rest.
     const std::string written = readFile(dir_.path() / "stderr");
-    if (written != said)
-        report << (said.empty() ? "" : "\n") << " What started it wrote on standard error:\n"
+    if (written == said)
+        report << (said.empty() ? " It has written nothing on standard error."
+                                : " Its standard error so far:\n" + said);
+    else
+        report << (said.empty() ? " It has written nothing on standard error of its own"
+                                : " Its own standard error so far:\n" + said)
+               << "; what started it (" << launcher_.name << ") wrote there:\n"
                << lastLines(written, 40);
     return report.str();
 }
