@@ -31,13 +31,13 @@ void notch(int button, int x, int y)
     mouseCallback(button, GLUT_UP, x, y);
 }
 
-// Turns one axis of the wheel's movement into whole notches. Both
-// browsers give a mouse wheel's click as 120 (wheelDelta, positive away
-// from the user and to the left), a trackpad as small amounts that add up.
-// `positive` is X's button for that direction, numbered as GLUT does.
-void notches(int delta, int &carried, int positive, int x, int y)
+// Turns one axis of the wheel's movement into whole notches: 120 a click
+// of the wheel (wheelDelta, positive away from the user and to the left),
+// as page.js counts them in every browser; a trackpad's smaller amounts
+// add up. `positive` is X's button for that direction, numbered as GLUT does.
+void notches(double delta, double &carried, int positive, int x, int y)
 {
-    constexpr int notchDelta = 120;
+    constexpr double notchDelta = 120;
     carried += delta;
     for (; carried >= notchDelta; carried -= notchDelta)
         notch(positive, x, y);
@@ -70,9 +70,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void onMotion(int x, int y, int held)
 }
 
 // Each wheel event on the canvas, which the page keeps from scrolling.
-extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(int deltaX, int deltaY, int x, int y)
+extern "C" EMSCRIPTEN_KEEPALIVE void onWheel(double deltaX, double deltaY, int x, int y)
 {
-    static int carriedX = 0, carriedY = 0;
+    static double carriedX = 0, carriedY = 0;
     // Vertical: X's buttons 4 and 5, GLUT's 3 and 4; horizontal: 6 and 7, GLUT's 5 and 6.
     notches(deltaY, carriedY, 3, x, y);
     notches(deltaX, carriedX, 5, x, y);
