@@ -177,6 +177,32 @@ TEST_P(Clipping, FrameMatchesTheOracle)
 INSTANTIATE_TEST_SUITE_P(Buttons, Clipping, testing::ValuesIn(clippingBoundaries()),
                          [](const auto &info) { return info.param.name; });
 
+// Each click of the wheel is one notch, a press and a release, at any size
+// of the window: a browser's deltaY for a click may follow the window's
+// size (WebKit's grows with its height), which the page must not count.
+TEST(Buttons, EachClickIsOneNotchAtAnySizeOfTheWindow)
+{
+    Running run;
+    ASSERT_TRUE(run.shown);
+    Session &s = run.session;
+    s.moveTo(200, 150);
+    s.notch(xWheelAway);
+    // Larger, smaller, and back: each way from the size of the notch before.
+    for (auto [width, height] : {std::pair{1000, 900}, {520, 300}, {windowWidth, windowHeight}}) {
+        XResizeWindow(run.server.display(), run.viewer.window(), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XSync(run.server.display(), False);
+        ASSERT_TRUE(waitUntil([&] {
+            const Placement where = placement(run.server.display(), run.viewer.window());
+            return where.width == width && where.height == height;
+        })) << width << "x" << height;
+        s.notch(xWheelAway);
+        s.notch(xWheelToward);
+        s.notch(xWheelAway);
+    }
+    EXPECT_TRUE(run.closesWithTheModelsTrace());
+}
+
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 {
     Running run;
