@@ -126,6 +126,9 @@ struct Platform {
     // mousewheel, Chromium's and WebKit's, whose wheelDelta is positive
     // away. Emscripten's GLUT flips the sign of both (docs/web-faults.md).
     bool domMouseScroll = false;
+    // Ctrl and minus, or Ctrl and plus, zoom the drawing, as a browser zooms a
+    // page, where a native viewer takes no keys.
+    bool zoomsWithKeys = false;
     // A resize of the window leaves the drawing area at its size (a page's
     // canvas): the window shows the frame drawn at the start at its
     // top-left, and beyond it what holds it, in this colour.
