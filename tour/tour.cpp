@@ -73,11 +73,8 @@ Image iconFrom(const Image &frame)
     return icon;
 }
 
-// The page's status box below its canvas: 10em of 12px type
-// (web/orvex.html), which the window is made tall enough to show.
-constexpr int statusBoxHeight = 120;
-
-// The page in Chromium, a window tall enough to show its status lines,
+// The page in Chromium, a window tall enough to show its status lines
+// (statusBoxHeight),
 // after a left drag and a wheel notch: the canvas judged by the oracle as
 // the viewer's frames are, then the whole window saved as web-page.png.
 // Both are read from one picture; the lines a gesture's events write go

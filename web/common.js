@@ -18,9 +18,9 @@ var orvexCommon = (function () {
   // pointermove waits for the next frame.
   var moveEvent = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
 
-  // A mouse wheel's notch as wheelDelta gives it, 120 in both browsers,
-  // positive away from the user and to the left; deltaY's unit and size
-  // differ between them, and between the axes.
+  // A mouse wheel's notch as wheelDelta gives it at the page's own zoom,
+  // 120 in every engine, positive away from the user and to the left;
+  // deltaY's unit and size differ between them, and between the axes.
   var notch = 120;
 
   // Counts one axis of the wheel's movement into whole notches: a mouse

@@ -81,19 +81,40 @@ mergeInto(LibraryManager.library, {
     ['mousedown', 'mouseup', 'auxclick', 'contextmenu'].forEach(function(type) {
       canvas.addEventListener(type, function(event) { event.preventDefault(); });
     });
-    // wheelDelta, not deltaY (orvexCommon.notch). But Firefox gives
-    // notches that come together as one event whose wheelDelta says one
-    // and whose delta is their sum (docs/web-faults.md): there the delta
-    // counts them, in units of what one notch has been seen to give, in
-    // that unit (deltaMode) and on that axis.
-    var oneNotch = {};
-    function wheelDelta(legacy, delta, axis, mode) {
-      if (Math.abs(legacy) !== orvexCommon.notch || delta === 0)
-        return legacy;
-      var key = axis + mode, size = Math.abs(delta);
-      if (!(oneNotch[key] <= size))
-        oneNotch[key] = size;
-      return legacy * Math.max(1, Math.round(size / oneNotch[key]));
+    // One notch a click of the wheel in every engine, whatever its deltas,
+    // the window's size, the page's zoom or the pixel ratio. wheelDelta
+    // counts clicks, not deltaY, whose size per click differs: WebKit's
+    // grows with the window's height, Firefox's pixels with the zoom.
+    // A click's wheelDelta is 120 in Firefox and WebKit, and in Chromium,
+    // which gives it in CSS pixels, 120 at 100% zoom and 120 / zoom at
+    // another. So a click is the smallest wheelDelta seen on that axis
+    // since devicePixelRatio (which a zoom changes in Chromium) last
+    // changed, 120 until one is seen, and at least 24, a click at 500%,
+    // the largest zoom; each event gives its wheelDelta in clicks, and what
+    // is less than one adds up with the next (a trackpad's small deltas).
+    // Firefox gives notches that come together as one event whose
+    // wheelDelta says one and whose deltaY is their sum (docs/web-faults.md):
+    // in lines (deltaMode 1, read before the deltas so that Firefox gives
+    // lines), which no size, zoom or ratio changes, such an event counts as
+    // many clicks as its deltaY holds of the smallest one seen in lines.
+    // orvexCommon's counter takes them in its notches.
+    var click = {}, lines = {}, ratio = devicePixelRatio;
+    function clicks(legacy, delta, axis, mode) {
+      if (devicePixelRatio !== ratio) {
+        click = {};
+        ratio = devicePixelRatio;
+      }
+      var size = Math.abs(legacy);
+      if (size >= 24 && !(click[axis] <= size))
+        click[axis] = size;
+      var counted = legacy / (click[axis] || orvexCommon.notch);
+      if (mode === 1 && delta !== 0 && legacy !== 0) {
+        if (!(lines[axis] <= Math.abs(delta)))
+          lines[axis] = Math.abs(delta);
+        counted = Math.sign(legacy) *
+            Math.max(Math.abs(counted), Math.round(Math.abs(delta) / lines[axis]));
+      }
+      return counted * orvexCommon.notch;
     }
     // Over the canvas, and anywhere during a drag: a drag's notch outside
     // the window goes to the page, not the canvas, and would scroll it.
@@ -104,9 +125,9 @@ mergeInto(LibraryManager.library, {
       if (event.target !== canvas && held === 0)
         return;
       event.preventDefault();
-      var where = at(event);
-      _onWheel(notchesX(wheelDelta(event.wheelDeltaX | 0, event.deltaX, 'x', event.deltaMode)),
-               notchesY(wheelDelta(event.wheelDeltaY | 0, event.deltaY, 'y', event.deltaMode)),
+      var where = at(event), mode = event.deltaMode;
+      _onWheel(notchesX(clicks(event.wheelDeltaX | 0, event.deltaX, 'x', mode)),
+               notchesY(clicks(event.wheelDeltaY | 0, event.deltaY, 'y', mode)),
                where[0], where[1]);
     }, {passive: false, capture: true});
   },

@@ -37,6 +37,11 @@ struct Platform {
     // It draws on a display whose X server has no GLX (Firefox draws
     // through EGL), where a program that needs GLX cannot start.
     bool drawsWithoutGlx = false;
+    // Known wrong, below the viewer, in WebKit: on a display whose X server
+    // has no GLX, where GTK finds no OpenGL and WebKit composites the page
+    // without it, the page gets a WebGL context all the same, draws, and
+    // its canvas shows black; nothing says so.
+    bool blackWebGlWithoutGlx = false;
     // Its window's pixels reach the server in the server's byte order,
     // whatever the program's own: Firefox composes the window itself and
     // hands the server images, which the server takes in either order.
@@ -107,6 +112,23 @@ struct Platform {
     // Known wrong, below the viewer, in Chromium: a wheel notch made outside
     // the window never reaches the page, whatever buttons are held.
     bool losesWheelOutside = false;
+    // Known wrong, below the viewer, in WebKit: a wheel notch made outside
+    // the window reaches the page only where the page itself lies, as if
+    // the window showed all of it: below the canvas, over the status lines
+    // (statusBoxHeight, model.h), and nowhere else.
+    bool wheelOutsideOnlyOverThePage = false;
+    // Known wrong, below the viewer, in WebKit: a wheel notch sent right
+    // after pointer events may reach the page before them, even before a
+    // press, so that its line says the buttons and the view of before.
+    bool notchesOvertakePointerEvents = false;
+    // The legacy wheel event a browser gives a page beside `wheel`: Firefox's
+    // DOMMouseScroll, whose detail is positive toward the user, rather than
+    // mousewheel, Chromium's and WebKit's, whose wheelDelta is positive
+    // away. Emscripten's GLUT flips the sign of both (docs/web-faults.md).
+    bool domMouseScroll = false;
+    // Ctrl and minus, or Ctrl and plus, zoom the drawing, as a browser zooms a
+    // page, where a native viewer takes no keys.
+    bool zoomsWithKeys = false;
     // A resize of the window leaves the drawing area at its size (a page's
     // canvas): the window shows the frame drawn at the start at its
     // top-left, and beyond it what holds it, in this colour.

@@ -64,9 +64,10 @@ struct Launcher {
     std::string (*title)(const std::string &binary) = [](const auto &) {
         return std::string("Orvex");
     };
-    // Puts the program's window where the start wants it, once it shows,
-    // where the program cannot be told (a browser's window).
-    void (*place)(Display *display, Window window) = [](auto *, auto) {};
+    // Puts the program's window where the start wants it, at the size it
+    // asked for, once it shows, where the program cannot be told (a
+    // browser's window).
+    void (*place)(Display *display, Window window, WindowSize size) = [](auto *, auto, auto) {};
     // Ends whatever the launcher left running for this start, once the viewer is gone.
     void (*finish)(const std::filesystem::path &scratch) = [](const auto &) {};
 

@@ -49,13 +49,17 @@ const Platform &platform()
 
 Viewer::Viewer(const Server &server, ViewerOptions options)
     : server_(server), launcher_(options.launcher ? *options.launcher : harness::launcher()),
-      binary_(options.binary)
+      binary_(options.binary), size_(options.window)
 {
     Launch launch = launcher_.prepare(dir_.path(), options.binary, options.window);
     beside_ = std::move(launch.beside);
     std::vector<std::string> argv = launch.command;
     argv.push_back(launch.program.empty() ? options.binary : launch.program);
-    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    // A page reads no command line: a browser would take the viewer's words
+    // for options of its own, or for more pages to open (MiniBrowser ends
+    // on an option it does not know).
+    if (platformOf(launcher_, binary_).commandLine)
+        argv.insert(argv.end(), options.args.begin(), options.args.end());
     // The display's, the launcher's, then the caller's, each over the one before.
     std::vector<std::string> env;
     auto set = [&env](const std::string &entry) {
@@ -170,7 +174,7 @@ Window Viewer::findWindow(milliseconds timeout)
         },
         timeout);
     if (window_ && !placed)
-        launcher_.place(server_.display(), window_);
+        launcher_.place(server_.display(), window_, size_);
     return window_;
 }
 

@@ -117,6 +117,7 @@ class Viewer {
     const Server &server_;
     const Launcher &launcher_;
     std::string binary_;
+    WindowSize size_; // where the launcher sets it
     TempDir dir_;
     std::vector<Child> beside_; // what the launcher runs beside the viewer
     std::optional<Terminal> terminal_;

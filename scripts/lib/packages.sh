@@ -46,9 +46,11 @@ declare -A purpose_packages=(
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
     # The browsers the web page's tests open it in, and the benchmark
-    # measures it in (scripts/bench --web); the one font the harness has
-    # them draw the page's text in (harness/run/launchers/browser.h).
-    [browsers]="chromium firefox-esr fonts-dejavu-core"
+    # measures it in (scripts/bench --web): Chromium, Firefox ESR and
+    # WebKitGTK, whose package brings its MiniBrowser (the same name on
+    # Debian 12 and 13); the one font the harness has them draw the page's
+    # text in (harness/run/launchers/browser.h).
+    [browsers]="chromium firefox-esr libwebkit2gtk-4.1-0 fonts-dejavu-core"
 )
 
 # sudo_can_install: whether sudo lets this user run a command as root: at

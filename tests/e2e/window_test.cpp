@@ -394,17 +394,22 @@ void PrintTo(const BadStart &start, std::ostream *out)
 
 class BadStarts : public testing::TestWithParam<BadStart> {};
 
-// How many of the picture's pixels show the background's blue: none, where
-// nothing could draw.
-long bluePixels(const Capture &shot)
+// How many of the picture's pixels show this colour.
+long pixelsOf(const Capture &shot, Colour colour)
 {
-    long blue = 0;
+    long found = 0;
     for (int y = 0; y < shot.image.height; ++y)
         for (int x = 0; x < shot.image.width; ++x) {
             const std::uint8_t *p = shot.image.at(x, y);
-            blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            found += p[0] == colour.r && p[1] == colour.g && p[2] == colour.b;
         }
-    return blue;
+    return found;
+}
+
+// How many show the background's blue: none, where nothing could draw.
+long bluePixels(const Capture &shot)
+{
+    return pixelsOf(shot, {0, 0, 255});
 }
 
 } // namespace
@@ -419,6 +424,29 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         // Not a bad start there: the viewer draws as anywhere else.
         ASSERT_TRUE(viewer.waitFirstFrame());
         EXPECT_TRUE(closesCleanly(viewer));
+    } else if (GetParam().kind == DisplayKind::NoGlx && platform().blackWebGlWithoutGlx) {
+        // Known wrong, below the viewer: the page draws its first frame, says
+        // so, and reports no error, and the window shows black, all but its
+        // top-left pixel, which shows WebKit's grey (38, 38, 38). This fails
+        // the day the frame shows, or the page is told it has no WebGL.
+        ASSERT_TRUE(viewer.findWindow());
+        ASSERT_TRUE(waitUntil([&] { return viewer.framesTold() > 0; }, answerBound()))
+            << "the page never said it drew; its standard error: " << viewer.errors();
+        bool black = false;
+        const Capture shot = waitForPicture(
+            [&] { return viewer.capture(); },
+            [](const Capture &c) {
+                const long all = static_cast<long>(c.image.width) * c.image.height;
+                return all > 0 && pixelsOf(c, {0, 0, 0}) == all - 1 &&
+                       c.image.at(0, 0)[0] == 38 && c.image.at(0, 0)[1] == 38 &&
+                       c.image.at(0, 0)[2] == 38;
+            },
+            answerBound(), &black);
+        EXPECT_TRUE(black) << pixelsOf(shot, {0, 0, 0}) << " black pixels of "
+                           << shot.image.width * shot.image.height << ", "
+                           << bluePixels(shot) << " of the background's blue";
+        EXPECT_EQ(viewer.errors(), viewer.knownErrors());
+        EXPECT_FALSE(viewer.closeAndWait().timedOut);
     } else if (!platform().exitStatus) {
         // The page says why it draws nothing, and its window stays, empty,
         // until it is closed.

@@ -106,6 +106,7 @@ Platform browserWays()
             .slowStarts = true,
             .losesOutsideAfterFirstRelease = true,
             .repaintsByItself = true,
+            .zoomsWithKeys = true,
             .keepsDrawingSize = true,
             .aroundTheDrawing = {0x1d, 0x1f, 0x21},
             .eventWaitCall = 0};

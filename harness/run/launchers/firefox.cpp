@@ -77,7 +77,7 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, 
 // Firefox opens its window at the screen's corner whatever it is asked:
 // once it shows, it is moved to where a page's window stands
 // (browserWindowX, browserWindowY), as a window manager would place it.
-void placeWindow(Display *display, Window window)
+void placeWindow(Display *display, Window window, WindowSize)
 {
     XMoveWindow(display, window, browserWindowX, browserWindowY);
     XSync(display, False);
@@ -124,6 +124,7 @@ Launcher firefoxLauncher()
     Platform ways = browserWays();
     ways.titleAfter = " — Mozilla Firefox";
     ways.drawsWithoutGlx = true;
+    ways.domMouseScroll = true;
     ways.composesInTheServersOrder = true;
     ways.fullBlueOnABigEndianServer = true;
     return {.name = "firefox",
