@@ -13,6 +13,8 @@
 //               and the comparison of a frame with it
 //   platform.h  how a platform differs from a native run, and what the
 //               viewer should write and show there
+//   picture_change.h
+//               how a picture made anew differs from the one kept
 // display
 //   process.h   children, waits and /proc
 //   x_sockets.h an X server's socket and lock files
@@ -20,7 +22,7 @@
 //   server.h    the kinds of display, one table entry each
 //   x_windows.h finding X windows, their frames, properties and placement
 //   screen.h    reading what the screen shows of a window
-//   png_file.h  pictures as PNG files
+//   png_file.h  pictures as PNG files, written and read
 //   frames.h    the frames a program draws, as the server reports them
 //   input.h     pointer input through XTest
 //   vnc.h       input over RFB and the remote framebuffer (included apart)
@@ -38,6 +40,7 @@
 #include "launcher.h"
 #include "model.h"
 #include "oracle.h"
+#include "picture_change.h"
 #include "platform.h"
 #include "png_file.h"
 #include "process.h"

@@ -1,4 +1,4 @@
-// Writing pictures as PNG with libpng.
+// Pictures written as PNG, and read back, with libpng.
 
 #include "png_file.h"
 
@@ -31,6 +31,24 @@ bool writePng(const std::string &path, const Image &image)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+std::optional<Image> readPng(const std::string &path)
+{
+    // libpng's own reader turns any colour type and depth into the one
+    // format asked for, so that two encoders' files of one picture read
+    // the same.
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&file, path.c_str()))
+        return std::nullopt;
+    file.format = PNG_FORMAT_RGB;
+    Image image(static_cast<int>(file.width), static_cast<int>(file.height));
+    if (!png_image_finish_read(&file, nullptr, image.rgb.data(), 0, nullptr)) {
+        png_image_free(&file);
+        return std::nullopt;
+    }
+    return image;
 }
 
 } // namespace harness

@@ -8,12 +8,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace harness {
 
-// Each a float, as the viewer keeps them. A wheel step moves the eye 4% of
-// the way to the target (keeping 96% of its place) or 4% away (pushing it
-// to 104%); a pixel of drag turns 0.6 degrees or pans 0.01 units.
+// Each a float, as the viewer keeps them: the share of the way to the
+// target a wheel step moves the eye (so that it keeps the rest of its
+// place, or is pushed past it by as much), and what a pixel of drag turns,
+// in degrees, or pans, in world units. Only here: the tests, the floors and
+// the guides' check take them from here.
 struct Behaviour {
     static constexpr float zoomShare = 0.04f;
     static constexpr float zoomInKeeps = 1.0f - zoomShare;
@@ -56,6 +59,25 @@ inline std::string statusLine(int x, int y, bool left, bool right, bool middle)
     std::snprintf(line, sizeof line, statusFormat, x, y, left ? "down" : "up",
                   right ? "down" : "up", middle ? "down" : "up");
     return line;
+}
+
+// The same, the buttons held named in words, as in "left right".
+inline std::string statusLine(int x, int y, std::string_view held)
+{
+    const auto holds = [held](std::string_view button) {
+        return held.find(button) != std::string_view::npos;
+    };
+    return statusLine(x, y, holds("left"), holds("right"), holds("middle"));
+}
+
+// Reads the position back from a status line; false if the line is none.
+inline bool statusPosition(const std::string &line, int &x, int &y)
+{
+    // The format up to its second number reads as scanf's.
+    const std::string_view format = statusFormat;
+    const size_t second = format.find("%d", format.find("%d") + 2);
+    const std::string upToPosition(format.substr(0, second + 2));
+    return std::sscanf(line.c_str(), upToPosition.c_str(), &x, &y) == 2;
 }
 
 } // namespace harness

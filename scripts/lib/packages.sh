@@ -7,10 +7,11 @@ declare -A purpose_packages=(
     [viewer]="build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
     # The harness that drives it on a virtual display, for the tour.
     [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev"
-    # The tests: unit, end-to-end on every kind of display, package.
+    # The tests: unit, end-to-end on every kind of display, package; the
+    # browsers' pinned font, which the tools label checks with fontconfig.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff
             lintian appstream git
-            openbox fontconfig weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
+            openbox fontconfig fonts-dejavu-core weston xwayland tigervnc-standalone-server xserver-xephyr libvncserver-dev
             mmdebstrap"
     # The benchmark.
     [bench]="libbenchmark-dev"
@@ -45,8 +46,9 @@ declare -A purpose_packages=(
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
     # The browsers the web page's tests open it in, and the benchmark
-    # measures it in (scripts/bench --web).
-    [browsers]="chromium firefox-esr"
+    # measures it in (scripts/bench --web); the one font the harness has
+    # them draw the page's text in (harness/run/launchers/browser.h).
+    [browsers]="chromium firefox-esr fonts-dejavu-core"
 )
 
 ensure_packages() {

@@ -39,26 +39,16 @@ TEST(Buttons, TraceOfPressesReleasesAndNotchesIsExact)
     EXPECT_TRUE(run.showsModel(testName()));
     EXPECT_TRUE(closesCleanly(run.viewer));
     std::vector<std::string> expected = {
-        "mouse x: 100, y:200 left: down, right:up, middle:up",
-        "mouse x: 100, y:200 left: up, right:up, middle:up",
-        "mouse x: 5, y:7 left: up, right:down, middle:up",
-        "mouse x: 5, y:7 left: up, right:down, middle:down",
-        "mouse x: 5, y:7 left: up, right:up, middle:down",
-        "mouse x: 5, y:7 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: down, right:up, middle:up",
-        "mouse x: 320, y:240 left: down, right:up, middle:up",
-        "mouse x: 320, y:240 left: down, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
-        "mouse x: 320, y:240 left: up, right:up, middle:up",
+        statusLine(100, 200, "left"), statusLine(100, 200, ""),
+        statusLine(5, 7, "right"),    statusLine(5, 7, "right middle"),
+        statusLine(5, 7, "middle"),   statusLine(5, 7, ""),
+        statusLine(320, 240, ""),     statusLine(320, 240, ""),
+        statusLine(320, 240, ""),     statusLine(320, 240, ""),
+        statusLine(320, 240, ""),     statusLine(320, 240, ""),
+        statusLine(320, 240, "left"), statusLine(320, 240, "left"),
+        statusLine(320, 240, "left"), statusLine(320, 240, ""),
+        statusLine(320, 240, ""),     statusLine(320, 240, ""),
+        statusLine(320, 240, ""),     statusLine(320, 240, ""),
     };
     // The horizontal wheel's four lines, where the viewer hears of it.
     if (!heard(platform(), glutWheelLeft))

@@ -87,7 +87,7 @@ TEST(Faults, FloodOfMotionsLosesNoLineAndEndsOnTheRightPicture)
     seen.button(glutLeft, true, 320, 240);
     for (size_t i = 1; i + 1 < reported.size(); ++i) {
         int x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(reported[i].c_str(), "mouse x: %d, y:%d", &x, &y), 2) << reported[i];
+        ASSERT_TRUE(statusPosition(reported[i], x, y)) << reported[i];
         seen.drag(x, y);
     }
     seen.button(glutLeft, false, s.x(), s.y());

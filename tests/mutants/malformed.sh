@@ -24,9 +24,10 @@ refused "a blank line inside an entry" \
 refused "a comment inside an entry" \
     $'src/app/main.cpp @@ glutInit(&argc,\n# note\n    argv); @@ x\n' "list.txt:1: the entry ends before its second @@"
 refused "a note that is no reason" $'src/app/main.cpp @@ a @@ b @@ because\n' 'must say "equivalent: WHY"'
+refused "a premise with no name" $'src/app/main.cpp @@ a @@ b @@ premise:\n' 'or "premise: NAME..."'
 refused "a file not in the tree" $'src/app/nosuch.cpp @@ a @@ b\n' "no file src/app/nosuch.cpp"
 refused "no text to change" $'src/app/main.cpp @@  @@ b\n' "no text to change"
 refused "a line outside any entry" $'stray line\n' "a line outside any entry"
 refused "a text found more than once" $'src/app/main.cpp @@ glut @@ x\n' "not in src/app/main.cpp exactly once"
 refused "a text not in the file" $'src/app/main.cpp @@ no such text @@ x\n' "not in src/app/main.cpp exactly once"
-echo "The list is well formed, and the eight malformed ones are refused."
+echo "The list is well formed, and the nine malformed ones are refused."

@@ -84,6 +84,8 @@ class Handlers : public testing::Test {
     std::vector<std::string> printed; // every status line so far
 };
 
+using harness::statusLine;
+
 // GLUT's numbering of buttons and states.
 enum { left = 0, middle = 1, right = 2, wheelAway = 3, wheelToward = 4 };
 enum { down = 0, up = 1 };

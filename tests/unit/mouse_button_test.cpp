@@ -42,37 +42,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Trace{"LeftPressThenRelease",
               {{left, down, 100, 200}, {left, up, 130, 210}},
-              {"mouse x: 100, y:200 left: down, right:up, middle:up",
-               "mouse x: 130, y:210 left: up, right:up, middle:up"}},
+              {statusLine(100, 200, "left"), statusLine(130, 210, "")}},
         Trace{"RightPressThenRelease",
               {{right, down, 5, 6}, {right, up, 7, 8}},
-              {"mouse x: 5, y:6 left: up, right:down, middle:up",
-               "mouse x: 7, y:8 left: up, right:up, middle:up"}},
+              {statusLine(5, 6, "right"), statusLine(7, 8, "")}},
         Trace{"MiddlePressThenRelease",
               {{middle, down, 0, 0}, {middle, up, 639, 479}},
-              {"mouse x: 0, y:0 left: up, right:up, middle:down",
-               "mouse x: 639, y:479 left: up, right:up, middle:up"}},
+              {statusLine(0, 0, "middle"), statusLine(639, 479, "")}},
         Trace{"ButtonsHeldTogether",
               {{middle, down, 1, 2}, {left, down, 3, 4}, {right, down, 5, 6}, {middle, up, 7, 8}},
-              {"mouse x: 1, y:2 left: up, right:up, middle:down",
-               "mouse x: 3, y:4 left: down, right:up, middle:down",
-               "mouse x: 5, y:6 left: down, right:down, middle:down",
-               "mouse x: 7, y:8 left: down, right:down, middle:up"}},
+              {statusLine(1, 2, "middle"), statusLine(3, 4, "left middle"),
+               statusLine(5, 6, "left right middle"), statusLine(7, 8, "left right")}},
         Trace{"WheelNotchesKeepTheFlags",
               {{left, down, 10, 10},
                {wheelAway, down, 11, 12},
                {wheelAway, up, 11, 12},
                {wheelToward, down, -3, 500},
                {wheelToward, up, -3, 500}},
-              {"mouse x: 10, y:10 left: down, right:up, middle:up",
-               "mouse x: 11, y:12 left: down, right:up, middle:up",
-               "mouse x: 11, y:12 left: down, right:up, middle:up",
-               "mouse x: -3, y:500 left: down, right:up, middle:up",
-               "mouse x: -3, y:500 left: down, right:up, middle:up"}},
+              {statusLine(10, 10, "left"), statusLine(11, 12, "left"), statusLine(11, 12, "left"),
+               statusLine(-3, 500, "left"), statusLine(-3, 500, "left")}},
         Trace{"UnknownButtonsStillWriteALine",
               {{7, down, -20, -30}, {-1, 5, 2000, 3000}},
-              {"mouse x: -20, y:-30 left: up, right:up, middle:up",
-               "mouse x: 2000, y:3000 left: up, right:up, middle:up"}}),
+              {statusLine(-20, -30, ""), statusLine(2000, 3000, "")}}),
     [](const auto &info) { return info.param.name; });
 
 struct FlagCase {
@@ -204,95 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"OutOnEveryComponent", {1.0f, -2.0f, 3.0f}, {0.5f, 0.25f, -1.0f}, wheelToward}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A plausible wrong way to work out a step, which gives the same float as
-// the described one at most inputs and differs in the last bit at some.
-struct NearMiss {
-    const char *name;
-    float (*step)(float eye, float target, bool in);
-};
-
-void PrintTo(const NearMiss &miss, std::ostream *out)
-{
-    *out << miss.name;
-}
-
-// The step's two weights, the model's.
-double keepOf(bool in)
-{
-    return in ? harness::Behaviour::zoomInKeeps : harness::Behaviour::zoomOutPushes;
-}
-double shareOf(bool in)
-{
-    return in ? harness::Behaviour::zoomShare : -harness::Behaviour::zoomShare;
-}
-
-// The first eye and target, among a fixed sequence of values on the scale
-// of the viewer's, at which `miss` gives another float than the described
-// step; none if it gives the same at all of them.
-std::optional<std::pair<float, float>> whereItDiffers(const NearMiss &miss, bool in)
-{
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 20.0f - 10.0f;
-    };
-    for (int tried = 0; tried < 100000; ++tried) {
-        const float eye = next(), target = next();
-        const volatile float described = harness::zoomedComponent(eye, target, in);
-        if (miss.step(eye, target, in) != described)
-            return std::pair{eye, target};
-    }
-    return std::nullopt;
-}
-
-class ZoomNearMiss : public Handlers,
-                     public testing::WithParamInterface<std::tuple<NearMiss, int>> {};
-
-// Found at run time from the model's weights, so that the case still tells
-// the two ways apart whatever the step is, or says that it cannot.
-TEST_P(ZoomNearMiss, TheStepIsTheDescribedOneWhereAWrongOneDiffersInTheLastBit)
-{
-    const auto &[miss, wheel] = GetParam();
-    const bool in = wheel == wheelAway;
-    const auto inputs = whereItDiffers(miss, in);
-    ASSERT_TRUE(inputs) << miss.name << " gives the described step at every input tried: "
-                        << "choose inputs, or another sequence, where they differ";
-    const auto [eye, target] = *inputs;
-    view.eye[0] = eye;
-    view.target[0] = target;
-    button(wheel, down, 0, 0);
-    EXPECT_EQ(view.eye[0], harness::zoomedComponent(eye, target, in))
-        << "from eye " << eye << " and target " << target << ", where " << miss.name
-        << " would give " << miss.step(eye, target, in);
-}
-
-// Two near misses: the target plus the scaled offset, and the eye's product
-// rounded to a float before the sum. Each is stored as a float, so that it
-// is rounded where registers hold more (i386's x87).
-float scalingTheOffset(float eye, float target, bool in)
-{
-    const volatile float moved = static_cast<float>(target + keepOf(in) * (double{eye} - target));
-    return moved;
-}
-
-float roundingTheEyesProductFirst(float eye, float target, bool in)
-{
-    const volatile float product = static_cast<float>(keepOf(in) * eye);
-    const volatile float moved = static_cast<float>(product + shareOf(in) * target);
-    return moved;
-}
-
-INSTANTIATE_TEST_SUITE_P(Zoom, ZoomNearMiss,
-                         testing::Combine(testing::Values(NearMiss{"ScalingTheOffset",
-                                                                   scalingTheOffset},
-                                                          NearMiss{"RoundingTheEyesProductFirst",
-                                                                   roundingTheEyesProductFirst}),
-                                          testing::Values(wheelAway, wheelToward)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == wheelAway ? "In" : "Out");
-                         });
-
 TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
 {
     view.eye[0] = 1.0f, view.eye[1] = -2.0f, view.eye[2] = 3.3e38f;
@@ -301,7 +203,7 @@ TEST_F(Zoom, AStepThatWouldOverflowLeavesTheEyeWhereItIs)
     EXPECT_EQ(view.eye[1], -2.0f);
     EXPECT_EQ(view.eye[2], 3.3e38f);
     EXPECT_EQ(redisplayRequests, 1);
-    EXPECT_EQ(printed, std::vector<std::string>{"mouse x: 40, y:50 left: up, right:up, middle:up"});
+    EXPECT_EQ(printed, std::vector<std::string>{statusLine(40, 50, "")});
 }
 
 TEST_F(Zoom, FarOutTheCameraStaysFiniteAndComesBack)

@@ -40,6 +40,45 @@ Child servePage(const std::filesystem::path &scratch, const std::string &page,
     return server;
 }
 
+std::string pinnedFonts(const std::filesystem::path &scratch)
+{
+    if (!std::filesystem::exists(pinnedFont))
+        throw std::runtime_error(std::string("the page's font is not at ") + pinnedFont +
+                                 " (fonts-dejavu-core installs it)");
+    // The font alone in a folder of the start's own: fontconfig reads
+    // folders, and the machine's may hold other faces beside it.
+    const std::filesystem::path fonts = scratch / "fonts";
+    std::filesystem::create_directories(fonts);
+    std::filesystem::create_symlink(pinnedFont,
+                                    fonts / std::filesystem::path(pinnedFont).filename());
+    // None of the machine's configuration is read, nor the user's: each
+    // setting a browser takes from fontconfig for its text is given here.
+    const std::filesystem::path file = scratch / "fonts.conf";
+    std::ofstream config(file);
+    config << R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+)";
+    config << "  <dir>" << fonts.string() << "</dir>\n";
+    config << "  <cachedir>" << (scratch / "fonts-cache").string() << "</cachedir>\n";
+    config << R"(  <alias binding="same">
+    <family>monospace</family>
+    <prefer><family>DejaVu Sans Mono</family></prefer>
+  </alias>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+    <edit name="autohint" mode="assign"><bool>false</bool></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+    return "FONTCONFIG_FILE=" + file.string();
+}
+
 std::string pageTitle(const std::string &page)
 {
     const std::string text = readFile(page);

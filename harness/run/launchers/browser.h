@@ -32,6 +32,19 @@ ConsoleLines consoleLinesOf(const std::string &page);
 // its <title> element.
 std::string pageTitle(const std::string &page);
 
+// The one font the page's text is drawn in, DejaVu Sans Mono (Debian's
+// fonts-dejavu-core), for the page's monospace and any other family, with
+// the antialiasing and hinting Debian sets by default: so that the status
+// lines below the canvas draw to the same pixels on every machine,
+// whatever fonts and fontconfig settings it or its user has, and a
+// picture of the page changes only where the page does. Makes the
+// fontconfig file that says so in `scratch`, and returns the environment
+// entry that gives it to the browser.
+std::string pinnedFonts(const std::filesystem::path &scratch);
+
+// Where that font is.
+constexpr const char *pinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
 // How the viewer behaves as a page, in either browser (platform.h).
 Platform browserWays();
 

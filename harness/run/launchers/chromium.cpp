@@ -50,8 +50,8 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page,
         launch.command.push_back("--no-sandbox");
     launch.program = "--app=" + address;
     // The folder of its lock and socket, which it leaves behind, in the
-    // start's own.
-    launch.env = {"TMPDIR=" + scratch.string()};
+    // start's own; the page's text in the one font.
+    launch.env = {"TMPDIR=" + scratch.string(), pinnedFonts(scratch)};
     return launch;
 }
 

@@ -68,7 +68,8 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, 
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
                       "--no-remote", "--new-instance", "--width", std::to_string(window.width),
                       "--height", std::to_string(window.height)};
-    launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string()};
+    launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string(),
+                  pinnedFonts(scratch)};
     launch.program = address;
     return launch;
 }
