@@ -8,9 +8,13 @@ var orvexCommon = (function () {
   'use strict';
 
   // Where the pointer is, in the canvas's pixels; beyond it during a drag.
+  // The page may show the canvas smaller or larger than its drawing (a
+  // phone's screen): a position on it is scaled to the drawing's pixels,
+  // which the viewer's own are.
   function at(canvas, event) {
     var box = canvas.getBoundingClientRect();
-    return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+    return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
+            Math.floor((event.clientY - box.top) * canvas.height / box.height)];
   }
 
   // Moves as they come: where the browser has pointerrawupdate, it sends
