@@ -2,6 +2,7 @@
 
 #include "session.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +83,90 @@ void Session::notch(unsigned xButton)
     unseen_ = false;
     release(xButton);
     holdMark_ = false;
+}
+
+namespace {
+
+// Where the page shows the middle of the drawing's pixel `pixel`, on an
+// axis where the canvas starts at `start` and is shown `size` CSS pixels
+// long; and the pixel the page finds at a CSS point there, as it scales
+// it (web/common.js).
+double shownAt(int pixel, double start, double size, int drawn)
+{
+    return start + (pixel + 0.5) * size / drawn;
+}
+
+int pixelAt(double css, double start, double size, int drawn)
+{
+    return static_cast<int>(std::floor((css - start) * drawn / size));
+}
+
+} // namespace
+
+Remote &Session::remote() const
+{
+    if (!remote_)
+        throw std::logic_error("touch before touchWith: no browser to touch");
+    return *remote_;
+}
+
+void Session::touchWith(Remote &remote)
+{
+    remote_ = &remote;
+    box_ = remote.canvasBox();
+}
+
+int Session::touchedX(int x) const
+{
+    const double css = remote().touchLands(shownAt(x, box_.left, box_.width, windowWidth));
+    return pixelAt(css, box_.left, box_.width, windowWidth);
+}
+
+int Session::touchedY(int y) const
+{
+    const double css = remote().touchLands(shownAt(y, box_.top, box_.height, windowHeight));
+    return pixelAt(css, box_.top, box_.height, windowHeight);
+}
+
+void Session::touched(TouchEffect effect)
+{
+    if (effect.heard)
+        seen(effect.redraws);
+}
+
+void Session::touchDown(int finger, int x, int y)
+{
+    sending();
+    remote().touchDown(finger, shownAt(x, box_.left, box_.width, windowWidth),
+                       shownAt(y, box_.top, box_.height, windowHeight));
+    const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
+    touched(touches_.down(finger, at.first, at.second));
+}
+
+void Session::touchMove(int finger, int x, int y)
+{
+    sending();
+    remote().touchMove(finger, shownAt(x, box_.left, box_.width, windowWidth),
+                       shownAt(y, box_.top, box_.height, windowHeight));
+    const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
+    touched(touches_.move(finger, at.first, at.second));
+}
+
+void Session::touchUp(int finger)
+{
+    sending();
+    remote().touchUp(finger);
+    const std::pair<int, int> at = fingers_[finger];
+    fingers_.erase(finger);
+    touched(touches_.up(finger, at.first, at.second));
+}
+
+void Session::touchCancel()
+{
+    sending();
+    remote().touchCancel();
+    fingers_.clear();
+    touched(touches_.cancel());
 }
 
 void Session::windowMoved()

@@ -1,0 +1,71 @@
+// What the two browsers' remote controls share.
+
+#include "protocol.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "launcher.h"
+#include "png_file.h"
+
+namespace harness {
+
+Json JsonChannel::command(const std::string &method, Json params)
+{
+    const int id = ++next_;
+    send(message(id, method, std::move(params)).dump());
+    const auto deadline = Clock::now() + answerBound();
+    for (;;) {
+        const Json answer = Json::parse(receive(deadline));
+        if (!answer.contains("id") || answer["id"] != id)
+            continue; // an event, or the answer to a command given up on
+        std::string error;
+        Json result = resultOf(answer, error);
+        if (!error.empty())
+            throw std::runtime_error("the browser refused " + method + ": " + error);
+        return result;
+    }
+}
+
+std::string base64Decoded(const std::string &text)
+{
+    static const std::string digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const auto digit = digits.find(c);
+        if (digit == std::string::npos)
+            continue; // padding
+        bits = (bits << 6) | static_cast<unsigned>(digit);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            bytes += static_cast<char>((bits >> count) & 0xff);
+        }
+    }
+    return bytes;
+}
+
+Image pngImage(const std::string &bytes, const std::filesystem::path &scratch)
+{
+    const std::filesystem::path file = scratch / "viewport.png";
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::optional<Image> image = readPng(file.string());
+    std::filesystem::remove(file);
+    if (!image)
+        throw std::runtime_error("the browser's picture of its viewport is no PNG");
+    return *image;
+}
+
+CanvasBox Remote::canvasBox()
+{
+    const Json box = Json::parse(evaluate(
+        "(function () { var box = document.getElementById('canvas').getBoundingClientRect();"
+        " return JSON.stringify([box.left, box.top, box.width, box.height,"
+        " devicePixelRatio]); })()"));
+    return {box[0].get<double>(), box[1].get<double>(), box[2].get<double>(),
+            box[3].get<double>(), box[4].get<double>()};
+}
+
+} // namespace harness
