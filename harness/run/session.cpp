@@ -116,16 +116,31 @@ void Session::touchWith(Remote &remote)
     box_ = remote.canvasBox();
 }
 
+double Session::touchPoint(int pixel, double start, double size, int drawn) const
+{
+    // The pixel's middle, or where the browser rounds it to; a browser that
+    // puts a touch on a whole CSS pixel may put the middle on the next
+    // pixel when it lies half-way, but a CSS pixel from it the other way
+    // lies on it, unless the pixel is shown smaller than one.
+    const double middle = shownAt(pixel, start, size, drawn);
+    for (const double at : {middle, middle - 0.5, middle + 0.5}) {
+        const double lands = remote().touchLands(at);
+        if (pixelAt(lands, start, size, drawn) == pixel)
+            return lands;
+    }
+    return remote().touchLands(middle);
+}
+
 int Session::touchedX(int x) const
 {
-    const double css = remote().touchLands(shownAt(x, box_.left, box_.width, windowWidth));
-    return pixelAt(css, box_.left, box_.width, windowWidth);
+    return pixelAt(touchPoint(x, box_.left, box_.width, windowWidth), box_.left, box_.width,
+                   windowWidth);
 }
 
 int Session::touchedY(int y) const
 {
-    const double css = remote().touchLands(shownAt(y, box_.top, box_.height, windowHeight));
-    return pixelAt(css, box_.top, box_.height, windowHeight);
+    return pixelAt(touchPoint(y, box_.top, box_.height, windowHeight), box_.top, box_.height,
+                   windowHeight);
 }
 
 void Session::touched(TouchEffect effect)
@@ -137,8 +152,8 @@ void Session::touched(TouchEffect effect)
 void Session::touchDown(int finger, int x, int y)
 {
     sending();
-    remote().touchDown(finger, shownAt(x, box_.left, box_.width, windowWidth),
-                       shownAt(y, box_.top, box_.height, windowHeight));
+    remote().touchDown(finger, touchPoint(x, box_.left, box_.width, windowWidth),
+                       touchPoint(y, box_.top, box_.height, windowHeight));
     const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
     touched(touches_.down(finger, at.first, at.second));
 }
@@ -146,8 +161,8 @@ void Session::touchDown(int finger, int x, int y)
 void Session::touchMove(int finger, int x, int y)
 {
     sending();
-    remote().touchMove(finger, shownAt(x, box_.left, box_.width, windowWidth),
-                       shownAt(y, box_.top, box_.height, windowHeight));
+    remote().touchMove(finger, touchPoint(x, box_.left, box_.width, windowWidth),
+                       touchPoint(y, box_.top, box_.height, windowHeight));
     const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
     touched(touches_.move(finger, at.first, at.second));
 }

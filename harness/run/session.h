@@ -44,7 +44,8 @@ class Session {
     // drawing's pixels, played with the browser's own touch input at the
     // CSS point where the page shows that pixel's middle. The model takes
     // the buttons the page makes of it (touch.h) at the pixel the page
-    // finds it on, where the browser rounds the point (Remote::touchLands).
+    // finds it on: where the browser rounds a touch (Remote::touchLands),
+    // a point of the pixel it keeps, if any.
     // touchWith reads where the canvas stands, so it comes after any
     // change of the page's layout.
     void touchWith(Remote &remote);
@@ -77,6 +78,9 @@ class Session {
   private:
     // The viewer has been sent a finger's event, which it answers so.
     void touched(TouchEffect effect);
+    // The CSS point, on one axis, where a touch finds the drawing's pixel
+    // `pixel`, the canvas starting at `start` and shown `size` long.
+    double touchPoint(int pixel, double start, double size, int drawn) const;
     Remote &remote() const;
 
     // Before an event is sent: frames drawn from here on answer it.

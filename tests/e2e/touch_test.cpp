@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "running.h"
@@ -170,7 +171,9 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
     RunningOptions options = touched();
     if (!screen.emulated)
         options.window = {screen.width, screen.height, screen.pixelRatio, true};
-    options.screenWidth = 2200, options.screenHeight = 2700;
+    // Room for the largest window, a phone's at three screen pixels a CSS
+    // pixel, where Chromium places it in CSS pixels too.
+    options.screenWidth = 2600, options.screenHeight = 3000;
     Running run(options);
     ASSERT_TRUE(run.shown);
     Remote &remote = run.viewer.remote();
@@ -185,10 +188,17 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
         run.session.touchWith(remote);
     }
 
+    // Fitted to the viewport the page has (Firefox's window is never
+    // narrower than 500 CSS pixels, docs/web-faults.md), within a pixel's
+    // rounding of the layout at that ratio.
     const CanvasBox box = remote.canvasBox();
-    const double shown = fittedWidth(screen.width, screen.height);
-    EXPECT_NEAR(box.width, shown, 0.01);
-    EXPECT_NEAR(box.height, shown * windowHeight / windowWidth, 0.01);
+    int viewportWidth = 0, viewportHeight = 0;
+    std::istringstream(remote.evaluate("innerWidth + ' ' + innerHeight")) >> viewportWidth >>
+        viewportHeight;
+    EXPECT_EQ(viewportWidth < windowWidth, screen.width < windowWidth) << viewportWidth;
+    const double shown = fittedWidth(viewportWidth, viewportHeight);
+    EXPECT_NEAR(box.width, shown, 1.0 / screen.pixelRatio);
+    EXPECT_NEAR(box.height, shown * windowHeight / windowWidth, 1.0 / screen.pixelRatio);
     EXPECT_EQ(box.pixelRatio, screen.pixelRatio);
     // The status lines start below the canvas, within the viewport's
     // width, in type no smaller than the page gives them.
@@ -207,11 +217,11 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
         } else {
             picture = run.viewer.capture();
         }
-        const int width = static_cast<int>(box.width * box.pixelRatio);
-        const int height = static_cast<int>(box.height * box.pixelRatio);
-        Capture canvas = cutOut(picture.image, {static_cast<int>(box.left * box.pixelRatio),
-                                                static_cast<int>(box.top * box.pixelRatio), width,
-                                                height});
+        const auto pixels = [&](double css) {
+            return static_cast<int>(std::lround(css * box.pixelRatio));
+        };
+        Capture canvas = cutOut(picture.image, {pixels(box.left), pixels(box.top),
+                                                pixels(box.width), pixels(box.height)});
         canvas.reversed = picture.reversed;
         std::copy(std::begin(picture.levelStep), std::end(picture.levelStep), canvas.levelStep);
         return canvas;
@@ -219,6 +229,7 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
     const auto drawn = [&] {
         Capture canvas = canvasShown();
         canvas.image = drawnPixels(canvas.image, windowWidth, windowHeight);
+        canvas.windowWidth = windowWidth, canvas.windowHeight = windowHeight;
         return canvas;
     };
     StepChecks steps(run.session, drawn, [] { return Placement{0, 0, windowWidth, windowHeight}; });
@@ -226,6 +237,7 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
     Session &s = run.session;
     // The middle of the shown canvas is the drawing's middle.
     EXPECT_EQ(s.touchedX(windowWidth / 2), windowWidth / 2);
+    EXPECT_EQ(s.touchedY(windowHeight / 2), windowHeight / 2);
     play(s, {down(0, windowWidth / 2, windowHeight / 2), move(0, 340, 250), move(0, 360, 275),
              up(0), down(0, 300, 240), down(1, 350, 240), move(1, 390, 250), move(0, 270, 235),
              up(1), up(0)});
