@@ -14,8 +14,9 @@
 
 namespace harness {
 
-// Where the page shows its canvas, in CSS pixels of its viewport, and how
-// many of the screen's pixels a CSS pixel takes.
+// Where the page shows its canvas, in CSS pixels of its viewport, on whole
+// pixels of the screen, and how many of the screen's pixels a CSS pixel
+// takes.
 struct CanvasBox {
     double left = 0, top = 0, width = 0, height = 0;
     double pixelRatio = 1;
@@ -59,5 +60,11 @@ class Remote {
     // The canvas's box, as the page lays it out.
     CanvasBox canvasBox();
 };
+
+// The canvas as a picture of the page's viewport shows it (a window's
+// capture, or Remote::viewport), in the screen's pixels.
+Capture shownCanvas(const Capture &viewport, const CanvasBox &box);
+// The drawing's own pixels, 640 x 480, read back from the canvas as shown.
+Capture drawnCanvas(const Capture &shown);
 
 } // namespace harness

@@ -2,6 +2,7 @@
 
 #include "protocol.h"
 
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -62,10 +63,14 @@ CanvasBox Remote::canvasBox()
 {
     const Json box = Json::parse(evaluate(
         "(function () { var box = document.getElementById('canvas').getBoundingClientRect();"
-        " return JSON.stringify([box.left, box.top, box.width, box.height,"
+        " return JSON.stringify([box.left, box.top, box.right, box.bottom,"
         " devicePixelRatio]); })()"));
-    return {box[0].get<double>(), box[1].get<double>(), box[2].get<double>(),
-            box[3].get<double>(), box[4].get<double>()};
+    // On whole pixels of the screen, as it shows the canvas and the page
+    // takes its box (web/common.js).
+    const double ratio = box[4].get<double>();
+    const auto shown = [&](const Json &css) { return std::round(css.get<double>() * ratio) / ratio; };
+    return {shown(box[0]), shown(box[1]), shown(box[2]) - shown(box[0]),
+            shown(box[3]) - shown(box[1]), ratio};
 }
 
 } // namespace harness
