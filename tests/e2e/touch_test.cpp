@@ -211,27 +211,9 @@ TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
     // Read from what the screen shows (the window, or the emulated
     // device's viewport), cut to the canvas.
     const auto canvasShown = [&] {
-        Capture picture;
-        if (screen.emulated) {
-            picture.image = remote.viewport();
-        } else {
-            picture = run.viewer.capture();
-        }
-        const auto pixels = [&](double css) {
-            return static_cast<int>(std::lround(css * box.pixelRatio));
-        };
-        Capture canvas = cutOut(picture.image, {pixels(box.left), pixels(box.top),
-                                                pixels(box.width), pixels(box.height)});
-        canvas.reversed = picture.reversed;
-        std::copy(std::begin(picture.levelStep), std::end(picture.levelStep), canvas.levelStep);
-        return canvas;
+        return shownCanvas(screen.emulated ? Capture{remote.viewport()} : run.viewer.capture(), box);
     };
-    const auto drawn = [&] {
-        Capture canvas = canvasShown();
-        canvas.image = drawnPixels(canvas.image, windowWidth, windowHeight);
-        canvas.windowWidth = windowWidth, canvas.windowHeight = windowHeight;
-        return canvas;
-    };
+    const auto drawn = [&] { return drawnCanvas(canvasShown()); };
     StepChecks steps(run.session, drawn, [] { return Placement{0, 0, windowWidth, windowHeight}; });
 
     Session &s = run.session;
