@@ -82,6 +82,25 @@ Image iconFrom(const Image &frame)
     return shrunk(frame, 3, frame.width / 2 - 192, frame.height / 2 - 192, 128, 128);
 }
 
+// Saves the page's picture, says where with the lines the page wrote, and
+// closes the browser.
+bool savedAndClosed(Viewer &viewer, const Image &image, const std::filesystem::path &picture,
+                    const char *what)
+{
+    if (!writePng(picture.string(), image)) {
+        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+        return false;
+    }
+    std::printf("%s: %s\n", what, picture.c_str());
+    for (const std::string &line : viewer.outputLines())
+        std::printf("    %s\n", line.c_str());
+    if (viewer.closeAndWait().timedOut) {
+        std::fprintf(stderr, "Chromium did not close.\n");
+        return false;
+    }
+    return true;
+}
+
 // The page's status box below its canvas: 10em of 12px type
 // (web/orvex.html), which the window is made tall enough to show.
 constexpr int statusBoxHeight = 120;
@@ -141,19 +160,8 @@ bool webPage(const std::filesystem::path &folder, const std::string &page)
                      window.image.width, window.image.height);
         return false;
     }
-    const std::string picture = (folder / "web-page.png").string();
-    if (!writePng(picture, window.image)) {
-        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
-        return false;
-    }
-    std::printf("The page in Chromium, after a left drag and a wheel notch: %s\n", picture.c_str());
-    for (const std::string &line : viewer.outputLines())
-        std::printf("    %s\n", line.c_str());
-    if (viewer.closeAndWait().timedOut) {
-        std::fprintf(stderr, "Chromium did not close.\n");
-        return false;
-    }
-    return true;
+    return savedAndClosed(viewer, window.image, folder / "web-page.png",
+                          "The page in Chromium, after a left drag and a wheel notch");
 }
 
 // The page on a phone, as Chromium emulates one: 390 x 844 CSS pixels, three
@@ -205,20 +213,9 @@ bool phonePage(const std::filesystem::path &folder, const std::string &page)
                      viewer.errors().c_str());
         return false;
     }
-    const std::string picture = (folder / "phone-page.png").string();
-    if (!writePng(picture, shrunk(screen, phone.pixelRatio, 0, 0, phone.width, phone.height))) {
-        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
-        return false;
-    }
-    std::printf("The page on a phone in Chromium, after a finger's drag and a pinch: %s\n",
-                picture.c_str());
-    for (const std::string &line : viewer.outputLines())
-        std::printf("    %s\n", line.c_str());
-    if (viewer.closeAndWait().timedOut) {
-        std::fprintf(stderr, "Chromium did not close.\n");
-        return false;
-    }
-    return true;
+    return savedAndClosed(viewer, shrunk(screen, phone.pixelRatio, 0, 0, phone.width, phone.height),
+                          folder / "phone-page.png",
+                          "The page on a phone in Chromium, after a finger's drag and a pinch");
 }
 
 } // namespace

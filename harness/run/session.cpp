@@ -151,20 +151,22 @@ void Session::touched(TouchEffect effect)
 
 void Session::touchDown(int finger, int x, int y)
 {
-    sending();
-    remote().touchDown(finger, touchPoint(x, box_.left, box_.width, windowWidth),
-                       touchPoint(y, box_.top, box_.height, windowHeight));
-    const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
-    touched(touches_.down(finger, at.first, at.second));
+    fingerTo(finger, x, y, true);
 }
 
 void Session::touchMove(int finger, int x, int y)
 {
+    fingerTo(finger, x, y, false);
+}
+
+void Session::fingerTo(int finger, int x, int y, bool lands)
+{
     sending();
-    remote().touchMove(finger, touchPoint(x, box_.left, box_.width, windowWidth),
-                       touchPoint(y, box_.top, box_.height, windowHeight));
-    const std::pair<int, int> at = fingers_[finger] = {touchedX(x), touchedY(y)};
-    touched(touches_.move(finger, at.first, at.second));
+    const double cssX = touchPoint(x, box_.left, box_.width, windowWidth);
+    const double cssY = touchPoint(y, box_.top, box_.height, windowHeight);
+    lands ? remote().touchDown(finger, cssX, cssY) : remote().touchMove(finger, cssX, cssY);
+    const auto [atX, atY] = fingers_[finger] = {touchedX(x), touchedY(y)};
+    touched(lands ? touches_.down(finger, atX, atY) : touches_.move(finger, atX, atY));
 }
 
 void Session::touchUp(int finger)

@@ -76,6 +76,8 @@ class Session {
     Model model;
 
   private:
+    // A finger lands, or moves, there.
+    void fingerTo(int finger, int x, int y, bool lands);
     // The viewer has been sent a finger's event, which it answers so.
     void touched(TouchEffect effect);
     // The CSS point, on one axis, where a touch finds the drawing's pixel
