@@ -129,10 +129,15 @@ struct Platform {
     // Ctrl and minus, or Ctrl and plus, zoom the drawing, as a browser zooms a
     // page, where a native viewer takes no keys.
     bool zoomsWithKeys = false;
-    // A resize of the window leaves the drawing area at its size (a page's
-    // canvas): the window shows the frame drawn at the start at its
-    // top-left, and beyond it what holds it, in this colour.
-    bool keepsDrawingSize = false;
+    // The viewer takes touch, as the buttons it becomes (touch.h), played
+    // with the browser's own touch input through its remote control: a page.
+    bool takesTouch = false;
+    // A resize of the window leaves the drawing area at its size, shown at
+    // that size or, where the window is narrower or shorter, smaller to fit
+    // at its shape (a page's canvas, web/orvex.html): the window shows the
+    // frame drawn at the start so at its top-left, and beyond it what holds
+    // it, in this colour.
+    bool fitsDrawingToWindow = false;
     Colour aroundTheDrawing = {0, 0, 0};
     // The system call the program's first thread sleeps in while it waits
     // for the next event: freeglut's loop waits in select (pselect6, by

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "frame_wait.h"
 #include "x_windows.h"
@@ -85,8 +86,12 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
     const std::string out = (dir_.path() / "stdout").string();
     if (options.lineBuffered)
         terminal_.emplace(out, launcher_.ways.drawnByConsole);
-    process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), -1,
-                     terminal_ ? terminal_->programSide() : -1);
+    process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), launch.handed[0],
+                     terminal_ ? terminal_->programSide() : -1, SIGKILL, launch.handed[1]);
+    for (const int handed : launch.handed)
+        if (handed >= 0)
+            ::close(handed);
+    connect_ = std::move(launch.remote);
     if (terminal_)
         terminal_->closeProgramSide();
     // Should the test process die, its janitor ends the start's processes
@@ -156,6 +161,16 @@ std::string Viewer::howItStands()
                << "; what started it (" << launcher_.name << ") wrote there:\n"
                << lastLines(written, 40);
     return report.str();
+}
+
+Remote &Viewer::remote()
+{
+    if (!remote_) {
+        if (!connect_)
+            throw std::logic_error("this start opened no remote control (WindowSize::controlled)");
+        remote_ = connect_();
+    }
+    return *remote_;
 }
 
 std::string Viewer::windowTitle() const

@@ -5,8 +5,9 @@
 declare -A purpose_packages=(
     # Building and running the viewer.
     [viewer]="build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-    # The harness that drives it on a virtual display, for the tour.
-    [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev"
+    # The harness that drives it on a virtual display, for the tour; JSON
+    # for the browsers' remote controls.
+    [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev nlohmann-json3-dev"
     # The tests: unit, end-to-end on every kind of display, package; the
     # browsers' pinned font, which the tools label checks with fontconfig.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff

@@ -122,6 +122,9 @@ Launcher webkitLauncher()
     ways.losesOutsideAfterFirstRelease = false;
     ways.wheelOutsideOnlyOverThePage = true;
     ways.notchesOvertakePointerEvents = true;
+    // MiniBrowser has no remote control the harness speaks, so no touch
+    // of its own can be played on it (docs/web-faults.md).
+    ways.takesTouch = false;
     return {.name = "webkit",
             .prepare = inWebKit,
             .title = pageTitle,
