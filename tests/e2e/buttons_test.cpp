@@ -182,6 +182,28 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Clipping, testing::ValuesIn(clippingBoundaries
 // Each click of the wheel is one notch, a press and a release, at any size
 // of the window: a browser's deltaY for a click may follow the window's
 // size (WebKit's grows with its height), which the page must not count.
+namespace {
+
+// What a status line says after its position: the buttons.
+std::string buttonsOf(const std::string &line)
+{
+    return line.substr(line.find(" left:"));
+}
+
+// The viewer closes having written a line for each of the model's, each
+// saying the same buttons: as many notches, wherever the page put them.
+void expectTheModelsNotches(Running &run)
+{
+    ASSERT_TRUE(closesCleanly(run.viewer));
+    const std::vector<std::string> lines = run.viewer.outputLines();
+    const std::vector<std::string> &expected = run.session.model.lines;
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(buttonsOf(lines[i]), buttonsOf(expected[i])) << "line " << i + 1;
+}
+
+} // namespace
+
 TEST(Buttons, EachClickIsOneNotchAtAnySizeOfTheWindow)
 {
     Running run;
@@ -202,7 +224,10 @@ TEST(Buttons, EachClickIsOneNotchAtAnySizeOfTheWindow)
         s.notch(xWheelToward);
         s.notch(xWheelAway);
     }
-    EXPECT_TRUE(run.closesWithTheModelsTrace());
+    // Where the window is smaller than the canvas, the canvas is shown
+    // smaller to fit, and the pointer's place there is another of its
+    // pixels: the notches are what is counted here.
+    expectTheModelsNotches(run);
 }
 
 namespace {
@@ -214,12 +239,6 @@ bool showsAround(const Running &run, int x, int y)
     const std::uint8_t *p = shot.pixel(x, y);
     const Colour around = platform().aroundTheDrawing;
     return p && p[0] == around.r && p[1] == around.g && p[2] == around.b;
-}
-
-// What a status line says after its position: the buttons.
-std::string buttonsOf(const std::string &line)
-{
-    return line.substr(line.find(" left:"));
 }
 
 } // namespace
@@ -259,11 +278,7 @@ TEST(Buttons, EachClickIsOneNotchAtAnyZoomOfThePage)
     for (int i = 0; i < 3; ++i)
         s.notch(i % 2 ? xWheelToward : xWheelAway);
 
-    ASSERT_TRUE(closesCleanly(run.viewer));
-    const std::vector<std::string> lines = run.viewer.outputLines();
-    ASSERT_EQ(lines.size(), s.model.lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(buttonsOf(lines[i]), buttonsOf(s.model.lines[i])) << "line " << i + 1;
+    expectTheModelsNotches(run);
 }
 
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
