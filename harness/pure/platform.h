@@ -53,6 +53,11 @@ struct Platform {
     // every pixel's blue shows at its full 255, the cube's grey included
     // (docs/web-faults.md).
     bool fullBlueOnABigEndianServer = false;
+    // Known wrong, below the viewer, in WebKit: on a big-endian X server the
+    // background shows right and the cube all but white, each of its faces
+    // (251, 250, 255) or (250, 249, 255) where it should be grey
+    // (docs/web-faults.md).
+    bool paleCubeOnABigEndianServer = false;
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;

@@ -92,6 +92,25 @@ TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
         EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, fullBlue, testName())));
         return;
     }
+    if (platform().paleCubeOnABigEndianServer) {
+        // Known wrong, below the viewer: the oracle's frame with the cube
+        // all but white, which fails here the day it is right.
+        Server server(DisplayKind::BigEndian);
+        Viewer viewer(server);
+        ASSERT_TRUE(viewer.waitFirstFrame());
+        const FrameMaker pale = [](int width, int height, bool reversed) {
+            ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
+            const Colour blue = shownColour({0, 0, 255}, 0, reversed);
+            for (size_t pixel = 0; pixel < frame.image.rgb.size(); pixel += 3) {
+                std::uint8_t *p = &frame.image.rgb[pixel];
+                if (p[0] != blue.r || p[1] != blue.g || p[2] != blue.b)
+                    p[0] = 251, p[1] = 250, p[2] = 255;
+            }
+            return frame;
+        };
+        EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, pale, testName())));
+        return;
+    }
     expectFirstFrame(DisplayKind::BigEndian);
 }
 
@@ -106,7 +125,8 @@ TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
     SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
     if (!platform().toldOfOutsideResize)
         GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
-    if (platform().noWebGlOnABigEndianServer || platform().fullBlueOnABigEndianServer)
+    if (platform().noWebGlOnABigEndianServer || platform().fullBlueOnABigEndianServer ||
+        platform().paleCubeOnABigEndianServer)
         GTEST_SKIP() << "the browser's pictures there are known wrong, as the first frame's test expects";
     Server server(DisplayKind::BigEndian);
     Viewer viewer(server);

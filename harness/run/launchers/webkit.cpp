@@ -117,6 +117,10 @@ Launcher webkitLauncher()
 {
     Platform ways = browserWays();
     ways.blackWebGlWithoutGlx = true;
+    // It composes the window itself, as Firefox does: the server takes its
+    // pixels in either byte order.
+    ways.composesInTheServersOrder = true;
+    ways.paleCubeOnABigEndianServer = true;
     // It keeps the pointer's grab to a gesture's last release: every
     // button event and move outside the window reaches the page, as on X.
     ways.losesOutsideAfterFirstRelease = false;
