@@ -58,6 +58,30 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     expectFirstFrame(DisplayKind::Xvfb);
 }
 
+namespace {
+
+// The first frame on the big-endian server as a browser shows it wrongly:
+// the oracle's, each pixel then made as `wrong` makes it, told whether the
+// pixel is the background's.
+void expectKnownWrongFirstFrame(void (*wrong)(std::uint8_t *rgb, bool background))
+{
+    Server server(DisplayKind::BigEndian);
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+    const FrameMaker shown = [wrong](int width, int height, bool reversed) {
+        ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
+        const Colour blue = shownColour({0, 0, 255}, 0, reversed);
+        for (size_t pixel = 0; pixel < frame.image.rgb.size(); pixel += 3) {
+            std::uint8_t *rgb = &frame.image.rgb[pixel];
+            wrong(rgb, rgb[0] == blue.r && rgb[1] == blue.g && rgb[2] == blue.b);
+        }
+        return frame;
+    };
+    EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, shown, testName())));
+}
+
+} // namespace
+
 // What a page says where the browser gives it no WebGL.
 constexpr const char *noWebGl = "this browser gives the page no WebGL";
 
@@ -77,38 +101,18 @@ TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
             << "the page's standard error: " << viewer.errors();
         return;
     }
+    // Known wrong, below the viewer: the oracle's frame with each pixel's
+    // blue at full (Firefox), or with the cube all but white (WebKit),
+    // which fails here the day it is right.
     if (platform().fullBlueOnABigEndianServer) {
-        // Known wrong, below the viewer: the oracle's frame with each
-        // pixel's blue at full, which fails here the day it is right.
-        Server server(DisplayKind::BigEndian);
-        Viewer viewer(server);
-        ASSERT_TRUE(viewer.waitFirstFrame());
-        const FrameMaker fullBlue = [](int width, int height, bool reversed) {
-            ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
-            for (size_t blue = 2; blue < frame.image.rgb.size(); blue += 3)
-                frame.image.rgb[blue] = 255;
-            return frame;
-        };
-        EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, fullBlue, testName())));
+        expectKnownWrongFirstFrame([](std::uint8_t *rgb, bool) { rgb[2] = 255; });
         return;
     }
     if (platform().paleCubeOnABigEndianServer) {
-        // Known wrong, below the viewer: the oracle's frame with the cube
-        // all but white, which fails here the day it is right.
-        Server server(DisplayKind::BigEndian);
-        Viewer viewer(server);
-        ASSERT_TRUE(viewer.waitFirstFrame());
-        const FrameMaker pale = [](int width, int height, bool reversed) {
-            ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
-            const Colour blue = shownColour({0, 0, 255}, 0, reversed);
-            for (size_t pixel = 0; pixel < frame.image.rgb.size(); pixel += 3) {
-                std::uint8_t *p = &frame.image.rgb[pixel];
-                if (p[0] != blue.r || p[1] != blue.g || p[2] != blue.b)
-                    p[0] = 251, p[1] = 250, p[2] = 255;
-            }
-            return frame;
-        };
-        EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, pale, testName())));
+        expectKnownWrongFirstFrame([](std::uint8_t *rgb, bool background) {
+            if (!background)
+                rgb[0] = 251, rgb[1] = 250, rgb[2] = 255;
+        });
         return;
     }
     expectFirstFrame(DisplayKind::BigEndian);
