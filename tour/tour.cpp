@@ -3,7 +3,8 @@
 // after each step as PNG, prints the status lines each step wrote, and says
 // where the pictures are. Given the web page too, it then opens the page in
 // Chromium there and saves the window after a drag and a wheel notch, the
-// status lines below the canvas. Any picture that is not the one expected,
+// status lines below the canvas, and the page on an emulated phone after a
+// finger's drag and a pinch. Any picture that is not the one expected,
 // or any other failure, ends it with status 1.
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,29 +57,52 @@ const std::vector<Step> tour = {
      }},
 };
 
+// A picture `factor` times smaller each way, each block of factor x factor
+// pixels from its top-left (left, top) averaged into one.
+Image shrunk(const Image &picture, int factor, int left, int top, int width, int height)
+{
+    Image small(width, height);
+    const int block = factor * factor;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += picture.at(left + factor * x + dx, top + factor * y + dy)[c];
+                small.at(x, y)[c] = static_cast<std::uint8_t>((sum + block / 2) / block);
+            }
+    return small;
+}
+
 // The desktop icon: the middle 384 x 384 of the first frame, each 3 x 3
 // block averaged into one pixel.
 Image iconFrom(const Image &frame)
 {
-    Image icon(128, 128);
-    const int left = frame.width / 2 - 192, top = frame.height / 2 - 192;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < 3; ++dy)
-                    for (int dx = 0; dx < 3; ++dx)
-                        sum += frame.at(left + 3 * x + dx, top + 3 * y + dy)[c];
-                icon.at(x, y)[c] = static_cast<std::uint8_t>((sum + 4) / 9);
-            }
-    return icon;
+    return shrunk(frame, 3, frame.width / 2 - 192, frame.height / 2 - 192, 128, 128);
 }
 
-// The page's status box below its canvas: 10em of 12px type
-// (web/orvex.html), which the window is made tall enough to show.
-constexpr int statusBoxHeight = 120;
+// Saves the page's picture, says where with the lines the page wrote, and
+// closes the browser.
+bool savedAndClosed(Viewer &viewer, const Image &image, const std::filesystem::path &picture,
+                    const char *what)
+{
+    if (!writePng(picture.string(), image)) {
+        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+        return false;
+    }
+    std::printf("%s: %s\n", what, picture.c_str());
+    for (const std::string &line : viewer.outputLines())
+        std::printf("    %s\n", line.c_str());
+    if (viewer.closeAndWait().timedOut) {
+        std::fprintf(stderr, "Chromium did not close.\n");
+        return false;
+    }
+    return true;
+}
 
-// The page in Chromium, a window tall enough to show its status lines,
+// The page in Chromium, a window tall enough to show its status lines
+// (statusBoxHeight),
 // after a left drag and a wheel notch: the canvas judged by the oracle as
 // the viewer's frames are, then the whole window saved as web-page.png.
 // Both are read from one picture; the lines a gesture's events write go
@@ -132,19 +157,62 @@ bool webPage(const std::filesystem::path &folder, const std::string &page)
                      window.image.width, window.image.height);
         return false;
     }
-    const std::string picture = (folder / "web-page.png").string();
-    if (!writePng(picture, window.image)) {
-        std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
+    return savedAndClosed(viewer, window.image, folder / "web-page.png",
+                          "The page in Chromium, after a left drag and a wheel notch");
+}
+
+// The page on a phone, as Chromium emulates one: 390 x 844 CSS pixels, three
+// screen pixels each. After a finger's drag and two fingers spread, the
+// canvas is judged by the oracle in the drawing's own pixels, read back
+// from the emulated screen; then that screen is saved as phone-page.png
+// at one pixel a CSS pixel, as the phone's page is laid out.
+bool phonePage(const std::filesystem::path &folder, const std::string &page)
+{
+    Server server;
+    ViewerOptions options{{}, {}, page, true};
+    options.launcher = launcherNamed("chromium");
+    options.window.controlled = true;
+    Viewer viewer(server, options);
+    if (!viewer.waitFirstFrame()) {
+        std::fprintf(stderr, "The page showed no frame in Chromium.\n%s", viewer.errors().c_str());
         return false;
     }
-    std::printf("The page in Chromium, after a left drag and a wheel notch: %s\n", picture.c_str());
-    for (const std::string &line : viewer.outputLines())
-        std::printf("    %s\n", line.c_str());
-    if (viewer.closeAndWait().timedOut) {
-        std::fprintf(stderr, "Chromium did not close.\n");
+    const DeviceScreen phone{390, 844, 3};
+    Image screen;
+    try {
+        Remote &remote = viewer.remote();
+        remote.emulate(phone);
+        if (!waitUntil([&] { return remote.evaluate("String(innerWidth)") == "390"; },
+                       answerBound()))
+            throw std::runtime_error("the page was never laid out for the phone");
+        Session session(server, viewer.window(), &viewer);
+        session.touchWith(remote);
+        session.touchDown(0, 260, 200);
+        for (int i = 1; i <= 4; ++i)
+            session.touchMove(0, 260 + 15 * i, 200 + 10 * i);
+        session.touchUp(0);
+        session.touchDown(0, 300, 240);
+        session.touchDown(1, 340, 240);
+        session.touchMove(1, 380, 240);
+        session.touchUp(1);
+        session.touchUp(0);
+        const CanvasBox box = remote.canvasBox();
+        const Verdict verdict = waitForFrame(
+            [&] {
+                screen = remote.viewport();
+                return drawnCanvas(shownCanvas(Capture{screen}, box));
+            },
+            session.model.view, "tour-phone-page");
+        if (!verdict.matches)
+            throw std::runtime_error("the canvas is not the picture expected: " + verdict.report);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "The page on a phone in Chromium: %s\n%s", error.what(),
+                     viewer.errors().c_str());
         return false;
     }
-    return true;
+    return savedAndClosed(viewer, shrunk(screen, phone.pixelRatio, 0, 0, phone.width, phone.height),
+                          folder / "phone-page.png",
+                          "The page on a phone in Chromium, after a finger's drag and a pinch");
 }
 
 } // namespace
@@ -203,7 +271,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("The viewer closed with status 0.\n");
-    if (argc == 3 && !webPage(folder, argv[2]))
+    if (argc == 3 && (!webPage(folder, argv[2]) || !phonePage(folder, argv[2])))
         return 1;
     std::printf("The pictures are in %s\n", folder.c_str());
     return 0;

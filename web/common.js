@@ -9,9 +9,19 @@ var orvexCommon = (function () {
   'use strict';
 
   // Where the pointer is, in the canvas's pixels; beyond it during a drag.
+  // The page may show the canvas smaller or larger than its drawing (a
+  // phone's screen): a position on it is scaled to the drawing's pixels,
+  // which the viewer's own are. The box is taken as the screen shows it,
+  // on whole pixels of the screen: a layout's fraction (Firefox lays
+  // 100vh * 4 / 3 of 480 out as 639.98) would move a pixel far outside it.
   function at(canvas, event) {
-    var box = canvas.getBoundingClientRect();
-    return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+    var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    function shown(css) {
+      return Math.round(css * ratio) / ratio;
+    }
+    var left = shown(box.left), top = shown(box.top);
+    return [Math.floor((event.clientX - left) * canvas.width / (shown(box.right) - left)),
+            Math.floor((event.clientY - top) * canvas.height / (shown(box.bottom) - top))];
   }
 
   // Moves as they come: where the browser has pointerrawupdate, it sends
@@ -19,9 +29,9 @@ var orvexCommon = (function () {
   // pointermove waits for the next frame.
   var moveEvent = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
 
-  // A mouse wheel's notch as wheelDelta gives it, 120 in both browsers,
-  // positive away from the user and to the left; deltaY's unit and size
-  // differ between them, and between the axes.
+  // A mouse wheel's notch as wheelDelta gives it at the page's own zoom,
+  // 120 in every engine, positive away from the user and to the left;
+  // deltaY's unit and size differ between them, and between the axes.
   var notch = 120;
 
   // Counts one axis of the wheel's movement into whole notches: a mouse

@@ -47,4 +47,13 @@ void Pointer::sync()
     XSync(display_, False);
 }
 
+void pressKeys(Display *display, std::initializer_list<KeySym> keys)
+{
+    for (const KeySym key : keys)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+    XSync(display, False);
+}
+
 } // namespace harness

@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+
 namespace harness {
 
 // X's numbers for the buttons, as pointer input sends them (GLUT numbers
@@ -49,5 +51,11 @@ class Pointer : public PointerInput {
     Window window_;
     int rootX_ = 0, rootY_ = 0;
 };
+
+// Presses the keys in turn and releases them the other way round, through
+// XTest, as a chord typed on the server's own keyboard: it goes to the
+// window with the keyboard's focus, on a bare server the one under the
+// pointer.
+void pressKeys(Display *display, std::initializer_list<KeySym> keys);
 
 } // namespace harness

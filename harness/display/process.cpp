@@ -205,7 +205,7 @@ std::string ExitStatus::describe() const
 
 Child::Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
              const std::string &outPath, const std::string &errPath, int keepFd, int outFd,
-             int deathSignal)
+             int deathSignal, int keepFd4)
 {
     // Everything the child needs is built before fork: after it, only
     // async-signal-safe calls.
@@ -254,11 +254,17 @@ Child::Child(const std::vector<std::string> &argv, const std::vector<std::string
         dup2(out, 1);
         dup2(err, 2);
         // dup2 onto itself keeps close-on-exec: the flag is cleared instead.
+        // A descriptor 4 is moved above both first, so that neither move
+        // overwrites the other's source.
+        if (keepFd4 >= 0 && (keepFd4 = fcntl(keepFd4, F_DUPFD, 5)) < 0)
+            _exit(127);
         if (keepFd == 3)
             fcntl(3, F_SETFD, 0);
         else if (keepFd >= 0)
             dup2(keepFd, 3);
-        close_range(keepFd >= 0 ? 4 : 3, ~0U, 0);
+        if (keepFd4 >= 0)
+            dup2(keepFd4, 4);
+        close_range(keepFd4 >= 0 ? 5 : keepFd >= 0 ? 4 : 3, ~0U, 0);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }

@@ -78,12 +78,13 @@ class Child {
     Child() = default;
     // Standard output and error go to the two files, or standard output to
     // outFd where one is given; keepFd, if given, becomes the child's
-    // descriptor 3. The child gets deathSignal when the process that
+    // descriptor 3, and keepFd4 its 4 (a browser's remote control speaks
+    // over both). The child gets deathSignal when the process that
     // started it dies: a server is asked to end (SIGTERM), so that it takes
     // its socket and lock file with it.
     Child(const std::vector<std::string> &argv, const std::vector<std::string> &env,
           const std::string &outPath, const std::string &errPath, int keepFd = -1,
-          int outFd = -1, int deathSignal = SIGKILL);
+          int outFd = -1, int deathSignal = SIGKILL, int keepFd4 = -1);
     ~Child();
     Child(Child &&other) noexcept;
     Child &operator=(Child &&other) noexcept;

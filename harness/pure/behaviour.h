@@ -23,6 +23,12 @@ struct Behaviour {
     static constexpr float zoomOutPushes = 1.0f + zoomShare;
     static constexpr float orbitDegreesPerPixel = 0.6f;
     static constexpr float panUnitsPerPixel = 0.01f;
+    // Where a page takes touch (touch.h): two fingers give a wheel notch
+    // each time their distance grows or shrinks by this ratio, which is
+    // what a notch in scales the picture by (two steps of 96%), so that
+    // the cube grows about as the fingers spread. In double, as the page
+    // counts it.
+    static constexpr double pinchRatio = 1.0 / 0.9216;
 };
 
 // One wheel step of one component of the eye: the two products summed in

@@ -74,7 +74,9 @@ bool Model::button(int glutButton, bool pressed, int x, int y)
         return wrote;
     }
     // A wheel's notch has no state for the page to catch up.
-    if (!inside(x, y) && (platform.losesWheelOutside || !delivered(x, y)))
+    const bool overThePage = x >= 0 && x < windowWidth && y >= 0 && y < windowHeight + statusBoxHeight;
+    if (!inside(x, y) && (platform.losesWheelOutside || !delivered(x, y) ||
+                          (platform.wheelOutsideOnlyOverThePage && !overThePage)))
         return false;
     if (glutButton == glutWheelAway || glutButton == glutWheelToward)
         zoom(glutButton == glutWheelAway);

@@ -15,6 +15,9 @@ namespace harness {
 // The drawing area the viewer asks for when it starts.
 constexpr int windowWidth = 640;
 constexpr int windowHeight = 480;
+// The web page's status box below its canvas, as wide: 10em of 12px type
+// (web/orvex.html).
+constexpr int statusBoxHeight = 120;
 
 // GLUT's numbers for the buttons, as the viewer's callbacks receive them
 // (X numbers them from 1: left 1, middle 2, right 3, the wheel 4 and 5, the

@@ -345,4 +345,51 @@ ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int 
     return frame;
 }
 
+ExpectedFrame shownStretched(const ExpectedFrame &drawn, int width, int height)
+{
+    const Image &from = drawn.image;
+    const std::uint8_t *background = from.at(0, 0);
+    ExpectedFrame frame;
+    frame.image = Image(width, height);
+    frame.uncertain.assign(static_cast<size_t>(width) * height, 0);
+    const double scaleX = static_cast<double>(from.width) / width;
+    const double scaleY = static_cast<double>(from.height) / height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // The shown pixel's middle among the drawn pixels' middles.
+            const double atX = (x + 0.5) * scaleX - 0.5, atY = (y + 0.5) * scaleY - 0.5;
+            const int nearestX = std::clamp(static_cast<int>(std::lround(atX)), 0, from.width - 1);
+            const int nearestY = std::clamp(static_cast<int>(std::lround(atY)), 0, from.height - 1);
+            const std::uint8_t *colour = from.at(nearestX, nearestY);
+            bool certain = true;
+            for (int dy = static_cast<int>(std::ceil(atY - 1.5)); dy <= atY + 1.5 && certain; ++dy)
+                for (int dx = static_cast<int>(std::ceil(atX - 1.5)); dx <= atX + 1.5 && certain;
+                     ++dx) {
+                    const int sx = std::clamp(dx, 0, from.width - 1);
+                    const int sy = std::clamp(dy, 0, from.height - 1);
+                    certain = !drawn.uncertain[static_cast<size_t>(sy) * from.width + sx] &&
+                              std::equal(colour, colour + 3, from.at(sx, sy));
+                }
+            frame.image.set(x, y, colour[0], colour[1], colour[2]);
+            frame.uncertain[static_cast<size_t>(y) * width + x] = !certain;
+            if (certain && !std::equal(colour, colour + 3, background))
+                ++frame.cubePixels;
+        }
+    return frame;
+}
+
+Image drawnPixels(const Image &shown, int width, int height)
+{
+    Image drawn(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = std::min(shown.width - 1, static_cast<int>((x + 0.5) * shown.width / width));
+            const int sy =
+                std::min(shown.height - 1, static_cast<int>((y + 0.5) * shown.height / height));
+            const std::uint8_t *p = shown.at(sx, sy);
+            drawn.set(x, y, p[0], p[1], p[2]);
+        }
+    return drawn;
+}
+
 } // namespace harness

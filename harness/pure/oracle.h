@@ -50,6 +50,18 @@ ExpectedFrame expectedFrame(const View &view, int width, int height, bool revers
 ExpectedFrame staleFrame(const View &view, int drawnWidth, int drawnHeight, int width, int height,
                          bool reversed, Colour beyond = {0, 0, 0});
 
+// What a page shows of a frame drawn at its own size when it shows it
+// stretched to width x height (a canvas scaled to fit, or shown on a
+// screen whose CSS pixel is several of its own): a pixel over which the
+// drawn pixels within one and a half of them are all certain and of one
+// colour shows that colour, for the browser's filtering blends no farther;
+// the rest are uncertain.
+ExpectedFrame shownStretched(const ExpectedFrame &drawn, int width, int height);
+
+// The drawing's own pixels, width x height of them, read back from a
+// picture of it shown stretched: each the shown pixel under its middle.
+Image drawnPixels(const Image &shown, int width, int height);
+
 // What a comparison expects to see, and so how much of the cube it needs.
 enum class Expect {
     // The cube on at least 1% of the window (3,072 pixels at 640 x 480).

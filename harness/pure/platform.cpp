@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include <algorithm>
+
 #include "model.h"
 
 namespace harness {
@@ -22,9 +24,11 @@ std::string outputOf(const Platform &platform, const std::vector<std::string> &l
 ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int width,
                                  int height, bool reversed)
 {
-    if (platform.keepsDrawingSize)
-        return staleFrame(view, windowWidth, windowHeight, width, height, reversed,
-                          platform.aroundTheDrawing);
+    if (platform.fitsDrawingToWindow) {
+        const int shownWidth = std::min({windowWidth, width, height * windowWidth / windowHeight});
+        return staleFrame(view, shownWidth, shownWidth * windowHeight / windowWidth, width, height,
+                          reversed, platform.aroundTheDrawing);
+    }
     return platform.toldOfOutsideResize
                ? expectedFrame(view, width, height, reversed)
                : staleFrame(view, windowWidth, windowHeight, width, height, reversed);

@@ -37,6 +37,11 @@ struct Platform {
     // It draws on a display whose X server has no GLX (Firefox draws
     // through EGL), where a program that needs GLX cannot start.
     bool drawsWithoutGlx = false;
+    // Known wrong, below the viewer, in WebKit: on a display whose X server
+    // has no GLX, where GTK finds no OpenGL and WebKit composites the page
+    // without it, the page gets a WebGL context all the same, draws, and
+    // its canvas shows black; nothing says so.
+    bool blackWebGlWithoutGlx = false;
     // Its window's pixels reach the server in the server's byte order,
     // whatever the program's own: Firefox composes the window itself and
     // hands the server images, which the server takes in either order.
@@ -48,6 +53,11 @@ struct Platform {
     // every pixel's blue shows at its full 255, the cube's grey included
     // (docs/web-faults.md).
     bool fullBlueOnABigEndianServer = false;
+    // Known wrong, below the viewer, in WebKit: on a big-endian X server the
+    // background shows right and the cube all but white, each of its faces
+    // (251, 250, 255) or (250, 249, 255) where it should be grey
+    // (docs/web-faults.md).
+    bool paleCubeOnABigEndianServer = false;
     // A -geometry position places the window's frame, and the drawing area
     // lies inside it (Windows), rather than the drawing area itself.
     bool positionsTheFrame = false;
@@ -107,10 +117,32 @@ struct Platform {
     // Known wrong, below the viewer, in Chromium: a wheel notch made outside
     // the window never reaches the page, whatever buttons are held.
     bool losesWheelOutside = false;
-    // A resize of the window leaves the drawing area at its size (a page's
-    // canvas): the window shows the frame drawn at the start at its
-    // top-left, and beyond it what holds it, in this colour.
-    bool keepsDrawingSize = false;
+    // Known wrong, below the viewer, in WebKit: a wheel notch made outside
+    // the window reaches the page only where the page itself lies, as if
+    // the window showed all of it: below the canvas, over the status lines
+    // (statusBoxHeight, model.h), and nowhere else.
+    bool wheelOutsideOnlyOverThePage = false;
+    // Known wrong, below the viewer, in WebKit: a wheel notch sent right
+    // after pointer events may reach the page before them, even before a
+    // press, so that its line says the buttons and the view of before.
+    bool notchesOvertakePointerEvents = false;
+    // The legacy wheel event a browser gives a page beside `wheel`: Firefox's
+    // DOMMouseScroll, whose detail is positive toward the user, rather than
+    // mousewheel, Chromium's and WebKit's, whose wheelDelta is positive
+    // away. Emscripten's GLUT flips the sign of both (docs/web-faults.md).
+    bool domMouseScroll = false;
+    // Ctrl and minus, or Ctrl and plus, zoom the drawing, as a browser zooms a
+    // page, where a native viewer takes no keys.
+    bool zoomsWithKeys = false;
+    // The viewer takes touch, as the buttons it becomes (touch.h), played
+    // with the browser's own touch input through its remote control: a page.
+    bool takesTouch = false;
+    // A resize of the window leaves the drawing area at its size, shown at
+    // that size or, where the window is narrower or shorter, smaller to fit
+    // at its shape (a page's canvas, web/orvex.html): the window shows the
+    // frame drawn at the start so at its top-left, and beyond it what holds
+    // it, in this colour.
+    bool fitsDrawingToWindow = false;
     Colour aroundTheDrawing = {0, 0, 0};
     // The system call the program's first thread sleeps in while it waits
     // for the next event: freeglut's loop waits in select (pselect6, by

@@ -19,7 +19,7 @@ const std::vector<Launcher> &launchers()
 {
     static const std::vector<Launcher> all = {
         {.name = "native"}, wineLauncher(), chrootLauncher(), qemuLauncher(),
-        chromiumLauncher(), firefoxLauncher(),
+        chromiumLauncher(), firefoxLauncher(), webkitLauncher(),
     };
     return all;
 }

@@ -12,12 +12,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model.h"
 #include "platform.h"
 #include "process.h"
+#include "remote.h"
 
 namespace harness {
 
@@ -30,6 +33,13 @@ struct Launch {
     std::vector<std::string> env;
     std::string program{};
     std::vector<Child> beside{};
+    // Descriptors the program gets as its 3 and 4, -1 for none, which the
+    // start closes here once the program has them: a browser's ends of
+    // its remote control's pipes.
+    int handed[2] = {-1, -1};
+    // Where the start asked for it (WindowSize::controlled): connects to
+    // the browser's remote control once the browser runs (remote.h).
+    std::function<std::unique_ptr<Remote>()> remote{};
 };
 
 // What the program wrote on standard output and standard error, and what
@@ -48,6 +58,12 @@ struct Streams {
 // the window is the page's canvas; taller, it shows the page below it.
 struct WindowSize {
     int width = windowWidth, height = windowHeight;
+    // In CSS pixels, a browser's: the screen's pixels a CSS pixel takes
+    // (devicePixelRatio), so that the window is that many times larger.
+    int pixelRatio = 1;
+    // The browser opens its remote control, for touch and for what the
+    // page is asked (remote.h).
+    bool controlled = false;
 };
 
 // Each field's default is the native start's; a launcher's entry names
@@ -64,9 +80,10 @@ struct Launcher {
     std::string (*title)(const std::string &binary) = [](const auto &) {
         return std::string("Orvex");
     };
-    // Puts the program's window where the start wants it, once it shows,
-    // where the program cannot be told (a browser's window).
-    void (*place)(Display *display, Window window) = [](auto *, auto) {};
+    // Puts the program's window where the start wants it, at the size it
+    // asked for, once it shows, where the program cannot be told (a
+    // browser's window).
+    void (*place)(Display *display, Window window, WindowSize size) = [](auto *, auto, auto) {};
     // Ends whatever the launcher left running for this start, once the viewer is gone.
     void (*finish)(const std::filesystem::path &scratch) = [](const auto &) {};
 

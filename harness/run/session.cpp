@@ -2,6 +2,7 @@
 
 #include "session.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +83,107 @@ void Session::notch(unsigned xButton)
     unseen_ = false;
     release(xButton);
     holdMark_ = false;
+}
+
+namespace {
+
+// Where the page shows the middle of the drawing's pixel `pixel`, on an
+// axis where the canvas starts at `start` and is shown `size` CSS pixels
+// long; and the pixel the page finds at a CSS point there, as it scales
+// it (web/common.js).
+double shownAt(int pixel, double start, double size, int drawn)
+{
+    return start + (pixel + 0.5) * size / drawn;
+}
+
+int pixelAt(double css, double start, double size, int drawn)
+{
+    return static_cast<int>(std::floor((css - start) * drawn / size));
+}
+
+} // namespace
+
+Remote &Session::remote() const
+{
+    if (!remote_)
+        throw std::logic_error("touch before touchWith: no browser to touch");
+    return *remote_;
+}
+
+void Session::touchWith(Remote &remote)
+{
+    remote_ = &remote;
+    box_ = remote.canvasBox();
+}
+
+double Session::touchPoint(int pixel, double start, double size, int drawn) const
+{
+    // The pixel's middle, or where the browser rounds it to; a browser that
+    // puts a touch on a whole CSS pixel may put the middle on the next
+    // pixel when it lies half-way, but a CSS pixel from it the other way
+    // lies on it, unless the pixel is shown smaller than one.
+    const double middle = shownAt(pixel, start, size, drawn);
+    for (const double at : {middle, middle - 0.5, middle + 0.5}) {
+        const double lands = remote().touchLands(at);
+        if (pixelAt(lands, start, size, drawn) == pixel)
+            return lands;
+    }
+    return remote().touchLands(middle);
+}
+
+int Session::touchedX(int x) const
+{
+    return pixelAt(touchPoint(x, box_.left, box_.width, windowWidth), box_.left, box_.width,
+                   windowWidth);
+}
+
+int Session::touchedY(int y) const
+{
+    return pixelAt(touchPoint(y, box_.top, box_.height, windowHeight), box_.top, box_.height,
+                   windowHeight);
+}
+
+void Session::touched(TouchEffect effect)
+{
+    if (effect.heard)
+        seen(effect.redraws);
+}
+
+void Session::touchDown(int finger, int x, int y)
+{
+    fingerTo(finger, x, y, true);
+}
+
+void Session::touchMove(int finger, int x, int y)
+{
+    fingerTo(finger, x, y, false);
+}
+
+void Session::fingerTo(int finger, int x, int y, bool lands)
+{
+    sending();
+    const double cssX = touchPoint(x, box_.left, box_.width, windowWidth);
+    const double cssY = touchPoint(y, box_.top, box_.height, windowHeight);
+    lands ? remote().touchDown(finger, cssX, cssY) : remote().touchMove(finger, cssX, cssY);
+    const auto [atX, atY] = fingers_[finger] = {touchedX(x), touchedY(y)};
+    touched(lands ? touches_.down(finger, atX, atY) : touches_.move(finger, atX, atY));
+}
+
+void Session::touchUp(int finger)
+{
+    sending();
+    remote().touchUp(finger);
+    const std::pair<int, int> at = fingers_[finger];
+    fingers_.erase(finger);
+    touched(touches_.up(finger, at.first, at.second));
+}
+
+void Session::touchCancel()
+{
+    sending();
+    remote().touchCancel();
+    fingers_.clear();
+    touched(touches_.cancel());
 }
 
 void Session::windowMoved()

@@ -4,13 +4,16 @@
 // their traces and pictures can be compared.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "frames.h"
 #include "input.h"
 #include "model.h"
+#include "remote.h"
 #include "server.h"
+#include "touch.h"
 #include "viewer.h"
 
 namespace harness {
@@ -36,6 +39,24 @@ class Session {
     void press(unsigned xButton);
     void release(unsigned xButton);
     void notch(unsigned xButton);
+    // Touch, where the viewer is a page in a browser under its remote
+    // control (Viewer::remote): each finger's event at a position in the
+    // drawing's pixels, played with the browser's own touch input at the
+    // CSS point where the page shows that pixel's middle. The model takes
+    // the buttons the page makes of it (touch.h) at the pixel the page
+    // finds it on: where the browser rounds a touch (Remote::touchLands),
+    // a point of the pixel it keeps, if any.
+    // touchWith reads where the canvas stands, so it comes after any
+    // change of the page's layout.
+    void touchWith(Remote &remote);
+    void touchDown(int finger, int x, int y);
+    void touchMove(int finger, int x, int y);
+    void touchUp(int finger);
+    void touchCancel();
+    // The pixel the page finds a touch on, asked for at this one.
+    int touchedX(int x) const;
+    int touchedY(int y) const;
+
     // After the window moved on the screen, so that positions stay the
     // window's. The pointer follows, so that it is where it was in the window.
     void windowMoved();
@@ -55,6 +76,15 @@ class Session {
     Model model;
 
   private:
+    // A finger lands, or moves, there.
+    void fingerTo(int finger, int x, int y, bool lands);
+    // The viewer has been sent a finger's event, which it answers so.
+    void touched(TouchEffect effect);
+    // The CSS point, on one axis, where a touch finds the drawing's pixel
+    // `pixel`, the canvas starting at `start` and shown `size` long.
+    double touchPoint(int pixel, double start, double size, int drawn) const;
+    Remote &remote() const;
+
     // Before an event is sent: frames drawn from here on answer it.
     void sending();
     // The viewer has been sent an event it reacts to, redrawing or not.
@@ -70,6 +100,10 @@ class Session {
     bool unseen_ = false; // the viewer's state cannot be seen after this event
     static constexpr int nowhere = -100000;
     int x_ = nowhere, y_ = nowhere;
+    Remote *remote_ = nullptr;
+    CanvasBox box_;
+    Touches touches_{model};
+    std::map<int, std::pair<int, int>> fingers_; // each finger's pixel, as the page finds it
 };
 
 } // namespace harness

@@ -10,11 +10,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "frame_wait.h"
 #include "x_windows.h"
 
 namespace harness {
+
+namespace {
+
+// The last `count` lines of `text`, where a browser's start may have
+// written thousands.
+std::string lastLines(const std::string &text, int count)
+{
+    size_t from = text.size();
+    // Back past the text's own last newline, then over `count` more.
+    if (from > 0 && text[from - 1] == '\n')
+        --from;
+    for (int lines = 0; from > 0; --from)
+        if (text[from - 1] == '\n' && ++lines == count)
+            break;
+    return text.substr(from);
+}
+
+} // namespace
 
 std::string viewerBinary()
 {
@@ -31,13 +50,17 @@ const Platform &platform()
 
 Viewer::Viewer(const Server &server, ViewerOptions options)
     : server_(server), launcher_(options.launcher ? *options.launcher : harness::launcher()),
-      binary_(options.binary)
+      binary_(options.binary), size_(options.window)
 {
     Launch launch = launcher_.prepare(dir_.path(), options.binary, options.window);
     beside_ = std::move(launch.beside);
     std::vector<std::string> argv = launch.command;
     argv.push_back(launch.program.empty() ? options.binary : launch.program);
-    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    // A page reads no command line: a browser would take the viewer's words
+    // for options of its own, or for more pages to open (MiniBrowser ends
+    // on an option it does not know).
+    if (platformOf(launcher_, binary_).commandLine)
+        argv.insert(argv.end(), options.args.begin(), options.args.end());
     // The display's, the launcher's, then the caller's, each over the one before.
     std::vector<std::string> env;
     auto set = [&env](const std::string &entry) {
@@ -63,8 +86,12 @@ Viewer::Viewer(const Server &server, ViewerOptions options)
     const std::string out = (dir_.path() / "stdout").string();
     if (options.lineBuffered)
         terminal_.emplace(out, launcher_.ways.drawnByConsole);
-    process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), -1,
-                     terminal_ ? terminal_->programSide() : -1);
+    process_ = Child(argv, env, out, (dir_.path() / "stderr").string(), launch.handed[0],
+                     terminal_ ? terminal_->programSide() : -1, SIGKILL, launch.handed[1]);
+    for (const int handed : launch.handed)
+        if (handed >= 0)
+            ::close(handed);
+    connect_ = std::move(launch.remote);
     if (terminal_)
         terminal_->closeProgramSide();
     // Should the test process die, its janitor ends the start's processes
@@ -121,9 +148,29 @@ std::string Viewer::howItStands()
         report << ".";
     }
     const std::string said = errors();
-    report << (said.empty() ? " It has written nothing on standard error."
-                            : " Its standard error so far:\n" + said);
+    // A browser writes the page's console among lines of its own, and the
+    // page's are all errors() gives: why the browser itself could not start
+    // (no usable sandbox, no display) is in the rest.
+    const std::string written = readFile(dir_.path() / "stderr");
+    if (written == said)
+        report << (said.empty() ? " It has written nothing on standard error."
+                                : " Its standard error so far:\n" + said);
+    else
+        report << (said.empty() ? " It has written nothing on standard error of its own"
+                                : " Its own standard error so far:\n" + said)
+               << "; what started it (" << launcher_.name << ") wrote there:\n"
+               << lastLines(written, 40);
     return report.str();
+}
+
+Remote &Viewer::remote()
+{
+    if (!remote_) {
+        if (!connect_)
+            throw std::logic_error("this start opened no remote control (WindowSize::controlled)");
+        remote_ = connect_();
+    }
+    return *remote_;
 }
 
 std::string Viewer::windowTitle() const
@@ -142,7 +189,7 @@ Window Viewer::findWindow(milliseconds timeout)
         },
         timeout);
     if (window_ && !placed)
-        launcher_.place(server_.display(), window_);
+        launcher_.place(server_.display(), window_, size_);
     return window_;
 }
 

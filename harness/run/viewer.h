@@ -80,6 +80,11 @@ class Viewer {
     // When the first frame showed, before any wait for placement.
     Clock::time_point firstFrameAt() const { return firstFrameAt_; }
 
+    // The browser's remote control, connected on first use, where the
+    // start asked for one (WindowSize::controlled); throws where not.
+    Remote &remote();
+    bool controlled() const { return static_cast<bool>(connect_) || remote_; }
+
     // Asks the viewer to close, as a window manager does (WM_DELETE_WINDOW).
     void close();
     ExitStatus wait(milliseconds timeout = answerBound());
@@ -117,10 +122,13 @@ class Viewer {
     const Server &server_;
     const Launcher &launcher_;
     std::string binary_;
+    WindowSize size_; // where the launcher sets it
     TempDir dir_;
     std::vector<Child> beside_; // what the launcher runs beside the viewer
     std::optional<Terminal> terminal_;
     Child process_;
+    std::function<std::unique_ptr<Remote>()> connect_;
+    std::unique_ptr<Remote> remote_;
     Window window_ = 0;
     Clock::time_point firstFrameAt_;
 };

@@ -5,8 +5,9 @@
 declare -A purpose_packages=(
     # Building and running the viewer.
     [viewer]="build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
-    # The harness that drives it on a virtual display, for the tour.
-    [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev"
+    # The harness that drives it on a virtual display, for the tour; JSON
+    # for the browsers' remote controls.
+    [tour]="xvfb libx11-dev libxtst-dev libxdamage-dev libpng-dev nlohmann-json3-dev"
     # The tests: unit, end-to-end on every kind of display, package; the
     # browsers' pinned font, which the tools label checks with fontconfig.
     [test]="libgtest-dev libgmock-dev valgrind procps dpkg-dev file desktop-file-utils groff
@@ -46,10 +47,24 @@ declare -A purpose_packages=(
     # (scripts/run --web); zip for the release's archive.
     [web]="emscripten python3 zip"
     # The browsers the web page's tests open it in, and the benchmark
-    # measures it in (scripts/bench --web); the one font the harness has
-    # them draw the page's text in (harness/run/launchers/browser.h).
-    [browsers]="chromium firefox-esr fonts-dejavu-core"
+    # measures it in (scripts/bench --web): Chromium, Firefox ESR and
+    # WebKitGTK, whose package brings its MiniBrowser (the same name on
+    # Debian 12 and 13); the one font the harness has them draw the page's
+    # text in (harness/run/launchers/browser.h); WebKit's WebDriver, curl
+    # and ss, to ask it for touch (tests/web/webkit_driver_touch.sh).
+    [browsers]="chromium firefox-esr libwebkit2gtk-4.1-0 fonts-dejavu-core
+                webkit2gtk-driver curl iproute2"
 )
+
+# sudo_can_install: whether sudo lets this user run a command as root: at
+# once, or with the password where there is a terminal to ask it on. Not
+# where the user is not in sudoers, or there is no terminal for the
+# password: what sudo says goes to standard error, and the caller says
+# what to run as root instead.
+sudo_can_install() {
+    sudo -n true 2>/dev/null && return 0
+    [ -t 0 ] && sudo -v
+}
 
 ensure_packages() {
     local wanted=() missing=() packages=() purpose package
@@ -75,11 +90,12 @@ ensure_packages() {
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
         DEBIAN_FRONTEND=noninteractive bash -c "$install"
-    elif command -v sudo >/dev/null 2>&1; then
+    elif command -v sudo >/dev/null 2>&1 && sudo_can_install; then
         echo "Installing with sudo: ${missing[*]}"
         sudo env DEBIAN_FRONTEND=noninteractive bash -c "$install"
     else
-        echo "Missing packages, and no way to install them here. As root, run:" >&2
+        echo "Missing packages, and no way to install them here (not root, and no sudo that" \
+            "can be used). As root, run:" >&2
         echo "  $install" >&2
         exit 1
     fi

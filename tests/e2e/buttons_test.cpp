@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -176,6 +178,108 @@ TEST_P(Clipping, FrameMatchesTheOracle)
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Clipping, testing::ValuesIn(clippingBoundaries()),
                          [](const auto &info) { return info.param.name; });
+
+// Each click of the wheel is one notch, a press and a release, at any size
+// of the window: a browser's deltaY for a click may follow the window's
+// size (WebKit's grows with its height), which the page must not count.
+namespace {
+
+// What a status line says after its position: the buttons.
+std::string buttonsOf(const std::string &line)
+{
+    return line.substr(line.find(" left:"));
+}
+
+// The viewer closes having written a line for each of the model's, each
+// saying the same buttons: as many notches, wherever the page put them.
+void expectTheModelsNotches(Running &run)
+{
+    ASSERT_TRUE(closesCleanly(run.viewer));
+    const std::vector<std::string> lines = run.viewer.outputLines();
+    const std::vector<std::string> &expected = run.session.model.lines;
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(buttonsOf(lines[i]), buttonsOf(expected[i])) << "line " << i + 1;
+}
+
+} // namespace
+
+TEST(Buttons, EachClickIsOneNotchAtAnySizeOfTheWindow)
+{
+    Running run;
+    ASSERT_TRUE(run.shown);
+    Session &s = run.session;
+    s.moveTo(200, 150);
+    s.notch(xWheelAway);
+    // Larger, smaller, and back: each way from the size of the notch before.
+    for (auto [width, height] : {std::pair{1000, 900}, {520, 300}, {windowWidth, windowHeight}}) {
+        XResizeWindow(run.server.display(), run.viewer.window(), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XSync(run.server.display(), False);
+        ASSERT_TRUE(waitUntil([&] {
+            const Placement where = placement(run.server.display(), run.viewer.window());
+            return where.width == width && where.height == height;
+        })) << width << "x" << height;
+        s.notch(xWheelAway);
+        s.notch(xWheelToward);
+        s.notch(xWheelAway);
+    }
+    // Where the window is smaller than the canvas, the canvas is shown
+    // smaller to fit, and the pointer's place there is another of its
+    // pixels: the notches are what is counted here.
+    expectTheModelsNotches(run);
+}
+
+namespace {
+
+// Whether the window shows what holds the drawing at this pixel, beside it.
+bool showsAround(const Running &run, int x, int y)
+{
+    const Capture shot = run.viewer.capture();
+    const std::uint8_t *p = shot.pixel(x, y);
+    const Colour around = platform().aroundTheDrawing;
+    return p && p[0] == around.r && p[1] == around.g && p[2] == around.b;
+}
+
+} // namespace
+
+// Each click of the wheel is one notch at any zoom of the page: Chromium
+// gives a click's wheelDelta in CSS pixels, 120 at 100% and 96 at 125%.
+// In a window larger than the canvas, a zoom in shows the canvas where the
+// page's background was, and a zoom out the background where the canvas
+// was. Under a zoom the page gives positions in its own pixels, so the
+// lines are judged by their count and their buttons.
+TEST(Buttons, EachClickIsOneNotchAtAnyZoomOfThePage)
+{
+    if (!platform().zoomsWithKeys)
+        GTEST_SKIP() << "nothing zooms the viewer's drawing here";
+    Running run;
+    ASSERT_TRUE(run.shown);
+    Display *display = run.server.display();
+    XResizeWindow(display, run.viewer.window(), 900, 700);
+    XSync(display, False);
+    ASSERT_TRUE(waitUntil([&] { return showsAround(run, 700, 100); }))
+        << "the resized window never showed the page beside the canvas";
+    Session &s = run.session;
+    s.moveTo(200, 150);
+    s.notch(xWheelAway);
+    s.notch(xWheelToward);
+    // In, two steps (120% or more in every browser), then out, four.
+    pressKeys(display, {XK_Control_L, XK_Shift_L, XK_equal});
+    pressKeys(display, {XK_Control_L, XK_Shift_L, XK_equal});
+    ASSERT_TRUE(waitUntil([&] { return !showsAround(run, 700, 100); }))
+        << "the page never zoomed in";
+    for (int i = 0; i < 3; ++i)
+        s.notch(i % 2 ? xWheelToward : xWheelAway);
+    for (int i = 0; i < 4; ++i)
+        pressKeys(display, {XK_Control_L, XK_minus});
+    ASSERT_TRUE(waitUntil([&] { return showsAround(run, 600, 100); }))
+        << "the page never zoomed out";
+    for (int i = 0; i < 3; ++i)
+        s.notch(i % 2 ? xWheelToward : xWheelAway);
+
+    expectTheModelsNotches(run);
+}
 
 TEST(Buttons, HundredsOfNotchesInARowLoseNoLine)
 {

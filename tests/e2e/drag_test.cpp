@@ -121,6 +121,19 @@ INSTANTIATE_TEST_SUITE_P(Drag, Drags,
                                                      s.moveTo(600, 300);
                                                      s.release(xRight);
                                                  }},
+                                         // Below the window, where a page's status
+                                         // lines go on, and further below.
+                                         Gesture{"WheelBelowTheWindowDuringADrag",
+                                                 [](Session &s) {
+                                                     s.moveTo(300, 400);
+                                                     s.press(xLeft);
+                                                     s.moveTo(300, 540);
+                                                     s.notch(xWheelAway);
+                                                     s.moveTo(300, 700);
+                                                     s.notch(xWheelAway);
+                                                     s.moveTo(300, 380);
+                                                     s.release(xLeft);
+                                                 }},
                                          Gesture{"WheelOutsideDuringADrag",
                                                  [](Session &s) {
                                                      s.moveTo(100, 100);

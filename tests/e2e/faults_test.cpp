@@ -113,19 +113,26 @@ TEST(Faults, FloodOfMotionsBetweenNotchesLosesNoLine)
         s.notch(s.model.view.eye[2] < View{}.eye[2] ? xWheelToward : xWheelAway);
     }
     s.release(xLeft);
-    if (platform().mergesNotches) {
-        // Known wrong, below the viewer (docs/web-faults.md): the notches
-        // come as fewer wheel events, each the sum of those it merged, so
-        // that a notch away and one toward cancel. Lines are lost; the day
-        // none is, the platform has stopped merging them.
+    if (platform().mergesNotches || platform().notchesOvertakePointerEvents) {
+        // Known wrong, below the viewer (docs/web-faults.md), each so that
+        // the test notices the day it is not. Where notches merge, they come
+        // as fewer wheel events, each the sum of those it merged, so that a
+        // notch away and one toward cancel, and lines are lost. Where they
+        // overtake, some reach the page before the moves or the press sent
+        // ahead of them, and their lines say the buttons of before.
         s.sync();
         const std::string released = s.model.lines.back();
         ASSERT_TRUE(waitUntil([&] {
             const auto lines = run.viewer.outputLines();
             return std::find(lines.begin(), lines.end(), released) != lines.end();
         })) << "the release was never reported";
-        EXPECT_LT(run.viewer.outputLines().size(), s.model.lines.size())
-            << "no notch was merged: the platform no longer merges them (mergesNotches)";
+        if (platform().mergesNotches)
+            EXPECT_LT(run.viewer.outputLines().size(), s.model.lines.size())
+                << "no notch was merged: the platform no longer merges them (mergesNotches)";
+        else
+            EXPECT_FALSE(sameLines(run.viewer.outputLines(), s.model.lines))
+                << "every notch came in its order: the platform no longer lets them overtake "
+                   "(notchesOvertakePointerEvents)";
         EXPECT_TRUE(closesCleanly(run.viewer));
         return;
     }

@@ -58,6 +58,30 @@ TEST(Window, FirstFrameShowsTheTurnedCubeOnPureBlue)
     expectFirstFrame(DisplayKind::Xvfb);
 }
 
+namespace {
+
+// The first frame on the big-endian server as a browser shows it wrongly:
+// the oracle's, each pixel then made as `wrong` makes it, told whether the
+// pixel is the background's.
+void expectKnownWrongFirstFrame(void (*wrong)(std::uint8_t *rgb, bool background))
+{
+    Server server(DisplayKind::BigEndian);
+    Viewer viewer(server);
+    ASSERT_TRUE(viewer.waitFirstFrame());
+    const FrameMaker shown = [wrong](int width, int height, bool reversed) {
+        ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
+        const Colour blue = shownColour({0, 0, 255}, 0, reversed);
+        for (size_t pixel = 0; pixel < frame.image.rgb.size(); pixel += 3) {
+            std::uint8_t *rgb = &frame.image.rgb[pixel];
+            wrong(rgb, rgb[0] == blue.r && rgb[1] == blue.g && rgb[2] == blue.b);
+        }
+        return frame;
+    };
+    EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, shown, testName())));
+}
+
+} // namespace
+
 // What a page says where the browser gives it no WebGL.
 constexpr const char *noWebGl = "this browser gives the page no WebGL";
 
@@ -77,19 +101,18 @@ TEST(Window, FirstFrameOnABigEndianServerShowsTheColoursItsByteOrderGives)
             << "the page's standard error: " << viewer.errors();
         return;
     }
+    // Known wrong, below the viewer: the oracle's frame with each pixel's
+    // blue at full (Firefox), or with the cube all but white (WebKit),
+    // which fails here the day it is right.
     if (platform().fullBlueOnABigEndianServer) {
-        // Known wrong, below the viewer: the oracle's frame with each
-        // pixel's blue at full, which fails here the day it is right.
-        Server server(DisplayKind::BigEndian);
-        Viewer viewer(server);
-        ASSERT_TRUE(viewer.waitFirstFrame());
-        const FrameMaker fullBlue = [](int width, int height, bool reversed) {
-            ExpectedFrame frame = expectedFrame(View{}, width, height, reversed);
-            for (size_t blue = 2; blue < frame.image.rgb.size(); blue += 3)
-                frame.image.rgb[blue] = 255;
-            return frame;
-        };
-        EXPECT_TRUE(asAssertion(waitForFrame([&] { return viewer.capture(); }, fullBlue, testName())));
+        expectKnownWrongFirstFrame([](std::uint8_t *rgb, bool) { rgb[2] = 255; });
+        return;
+    }
+    if (platform().paleCubeOnABigEndianServer) {
+        expectKnownWrongFirstFrame([](std::uint8_t *rgb, bool background) {
+            if (!background)
+                rgb[0] = 251, rgb[1] = 250, rgb[2] = 255;
+        });
         return;
     }
     expectFirstFrame(DisplayKind::BigEndian);
@@ -106,7 +129,8 @@ TEST(Window, OnABigEndianServerOnlyABigEndianViewersFramesAreReported)
     SKIP_WITHOUT_KIND(DisplayKind::BigEndian);
     if (!platform().toldOfOutsideResize)
         GTEST_SKIP() << "this Wine is not told of a resize from outside (docs/wine-10-faults.md)";
-    if (platform().noWebGlOnABigEndianServer || platform().fullBlueOnABigEndianServer)
+    if (platform().noWebGlOnABigEndianServer || platform().fullBlueOnABigEndianServer ||
+        platform().paleCubeOnABigEndianServer)
         GTEST_SKIP() << "the browser's pictures there are known wrong, as the first frame's test expects";
     Server server(DisplayKind::BigEndian);
     Viewer viewer(server);
@@ -394,17 +418,22 @@ void PrintTo(const BadStart &start, std::ostream *out)
 
 class BadStarts : public testing::TestWithParam<BadStart> {};
 
-// How many of the picture's pixels show the background's blue: none, where
-// nothing could draw.
-long bluePixels(const Capture &shot)
+// How many of the picture's pixels show this colour.
+long pixelsOf(const Capture &shot, Colour colour)
 {
-    long blue = 0;
+    long found = 0;
     for (int y = 0; y < shot.image.height; ++y)
         for (int x = 0; x < shot.image.width; ++x) {
             const std::uint8_t *p = shot.image.at(x, y);
-            blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            found += p[0] == colour.r && p[1] == colour.g && p[2] == colour.b;
         }
-    return blue;
+    return found;
+}
+
+// How many show the background's blue: none, where nothing could draw.
+long bluePixels(const Capture &shot)
+{
+    return pixelsOf(shot, {0, 0, 255});
 }
 
 } // namespace
@@ -419,6 +448,29 @@ TEST_P(BadStarts, EndWithAMessageAndAFailingStatus)
         // Not a bad start there: the viewer draws as anywhere else.
         ASSERT_TRUE(viewer.waitFirstFrame());
         EXPECT_TRUE(closesCleanly(viewer));
+    } else if (GetParam().kind == DisplayKind::NoGlx && platform().blackWebGlWithoutGlx) {
+        // Known wrong, below the viewer: the page draws its first frame, says
+        // so, and reports no error, and the window shows black, all but its
+        // top-left pixel, which shows WebKit's grey (38, 38, 38). This fails
+        // the day the frame shows, or the page is told it has no WebGL.
+        ASSERT_TRUE(viewer.findWindow());
+        ASSERT_TRUE(waitUntil([&] { return viewer.framesTold() > 0; }, answerBound()))
+            << "the page never said it drew; its standard error: " << viewer.errors();
+        bool black = false;
+        const Capture shot = waitForPicture(
+            [&] { return viewer.capture(); },
+            [](const Capture &c) {
+                const long all = static_cast<long>(c.image.width) * c.image.height;
+                return all > 0 && pixelsOf(c, {0, 0, 0}) == all - 1 &&
+                       c.image.at(0, 0)[0] == 38 && c.image.at(0, 0)[1] == 38 &&
+                       c.image.at(0, 0)[2] == 38;
+            },
+            answerBound(), &black);
+        EXPECT_TRUE(black) << pixelsOf(shot, {0, 0, 0}) << " black pixels of "
+                           << shot.image.width * shot.image.height << ", "
+                           << bluePixels(shot) << " of the background's blue";
+        EXPECT_EQ(viewer.errors(), viewer.knownErrors());
+        EXPECT_FALSE(viewer.closeAndWait().timedOut);
     } else if (!platform().exitStatus) {
         // The page says why it draws nothing, and its window stays, empty,
         // until it is closed.

@@ -16,11 +16,14 @@ bool lineBuffered(const RunningOptions &options)
 } // namespace
 
 Running::Running(const RunningOptions &options)
-    : server(options.kind),
-      viewer(server, ViewerOptions{options.args, {}, viewerBinary(), lineBuffered(options)}),
+    : server(options.kind, options.screenWidth, options.screenHeight),
+      viewer(server, ViewerOptions{options.args, {}, viewerBinary(), lineBuffered(options), nullptr,
+                                   options.window}),
       shown(viewer.waitFirstFrame()),
       session(server, viewer.window(), options.flood ? nullptr : &viewer)
 {
+    if (shown && options.window.controlled)
+        session.touchWith(viewer.remote());
 }
 
 testing::AssertionResult Running::showsModel(const std::string &label, Expect expect)

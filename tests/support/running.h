@@ -25,6 +25,12 @@ struct RunningOptions {
     // console drawing it as it comes may lose lines (Wine's, on a terminal,
     // drew none of 402 written in a burst while they came, and 97 at exit).
     bool linesInAFile = false;
+    // The window's size and pixel ratio, and the browser's remote control
+    // for touch, where the viewer is a page (launcher.h); the session
+    // touches through it.
+    harness::WindowSize window{};
+    // The screen's size, in its own pixels.
+    int screenWidth = 1280, screenHeight = 1024;
 };
 
 // Compares the picture with the model's after each event a session plays,

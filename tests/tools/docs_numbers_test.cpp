@@ -109,6 +109,10 @@ const Guide guides[] = {
               panSideways},
              {"the pan's picture up and down", R"(and ([0-9.]+) times as far up and down)",
               panUpAndDown},
+             {"the pinch's ratio", R"(shrinks by a ratio of ([0-9.]+))",
+              [] { return rounded(Behaviour::pinchRatio, 4); }},
+             {"the pinch's ratio as a notch's inverse", R"(\(1/([0-9.]+)\) since the last)",
+              [] { return rounded(notchPercent(true) / 100.0, 4); }},
          }},
     {.file = "data/orvex.1",
      .claims =

@@ -51,7 +51,8 @@ TEST_P(PageConsole, ToldApartByTheCallThatMadeEach)
 }
 
 // Chromium logs every console message on standard error, with the line
-// that made it; Firefox writes them on standard output, by kind.
+// that made it; Firefox writes them on standard output, by kind; WebKit on
+// standard error, by kind, with the address and line that made it.
 INSTANTIATE_TEST_SUITE_P(
     Browsers, PageConsole,
     testing::Values(
@@ -77,7 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    "console.debug: \"frame drawn\"\n"
                                    "console.warn: \"a warning\"\n"
                                    "the browser's own line\n",
-                            .errors = "the browser's own error\n"}}),
+                            .errors = "the browser's own error\n"}},
+        Written{.browser = "webkit",
+                .streams = {.out = "",
+                            .errors = "http://127.0.0.1:8000/page.html?x=1:2:9: CONSOLE LOG "
+                                      "mouse x: 1, y:2\n"
+                                      "http://127.0.0.1:8000/page.html?x=1:3:9: CONSOLE ERROR "
+                                      "freeglut (orvex): no WebGL\n"
+                                      "http://127.0.0.1:8000/page.html?x=1:4:9: CONSOLE INFO "
+                                      "start origin=1 drawn=2\n"
+                                      "http://127.0.0.1:8000/page.html?x=1:5:9: CONSOLE DEBUG "
+                                      "frame drawn\n"
+                                      "http://127.0.0.1:8000/other.js:5:9: CONSOLE DEBUG "
+                                      "frame drawn\n"
+                                      "http://127.0.0.1:8000/other.js:2:9: CONSOLE LOG "
+                                      "another file's\n"
+                                      "http://127.0.0.1:8000/page.html:6:9: CONSOLE WARN "
+                                      "a warning\n"
+                                      "the browser's own line\n"}}),
     [](const testing::TestParamInfo<Written> &info) { return std::string(info.param.browser); });
 
 } // namespace

@@ -9,12 +9,17 @@ serve="$1/scripts/lib/serve-page"
 work="$(mktemp -d)"
 # Anything a start would leave in its temporary folder is seen here.
 export TMPDIR="$work"
-started=()
+started=() servers=()
+# Each start and its server ended, and waited for, before the test ends.
 cleanup() {
     local pid
-    for pid in "${started[@]}"; do
+    for pid in "${started[@]}" "${servers[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
+    for pid in "${servers[@]}"; do
+        ended "$pid" || echo "a page server did not end: $pid" >&2
+    done
+    wait
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,6 +55,7 @@ start() {
         if [ -n "$line" ]; then
             port="${line#http://127.0.0.1:}" port="${port%/}"
             server="$(cat "/proc/$pid/task/$pid/children" 2>/dev/null | tr -d ' ')"
+            servers+=("$server")
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || return 0

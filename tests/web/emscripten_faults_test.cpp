@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,12 +172,10 @@ TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
     // glutWheelAway in freeglut. library_glut.js listens to both browsers' legacy
     // wheel events and flips their sign, which is right for Firefox's
     // DOMMouseScroll (detail, positive toward the user) and wrong for
-    // Chromium's mousewheel (wheelDelta, positive away from the user).
-    struct Case {
-        const char *browser;
-        GlutButton given;
-    };
-    constexpr Case cases[] = {{"chromium", glutWheelToward}, {"firefox", glutWheelAway}};
+    // Chromium's and WebKit's mousewheel (wheelDelta, positive away from
+    // the user).
+    const bool domMouseScroll = platform().domMouseScroll;
+    const GlutButton given = domMouseScroll ? glutWheelAway : glutWheelToward;
     const int x = 320, y = 240;
     pointer->moveTo(x, y);
     const std::string press = after(
@@ -187,14 +184,11 @@ TEST_F(GlutInput, WheelAwayGivesTheButtonTheBrowsersLegacyEventSays)
             pointer->release(xWheelAway);
         },
         "button ");
-    const auto c = std::find_if(std::begin(cases), std::end(cases), [](const Case &c) {
-        return launcher().name == std::string(c.browser);
-    });
-    ASSERT_NE(c, std::end(cases)) << "no browser named " << launcher().name;
-    EXPECT_EQ(press, pressed(c->given) + " at " + at(x, y))
-        << probe.emscripten() << "'s GLUT now turns " << c->browser << "'s wheel otherwise:\n"
+    EXPECT_EQ(press, pressed(given) + " at " + at(x, y))
+        << probe.emscripten() << "'s GLUT now turns "
+        << (domMouseScroll ? "DOMMouseScroll" : "mousewheel") << " otherwise:\n"
         << probe.printed() << "If the wheel turned away gives GLUT's button " << glutWheelAway
-        << " in both browsers, as freeglut does on X, the web layer's own GLUT (web/glut.cpp) "
+        << " in every browser, as freeglut does on X, the web layer's own GLUT (web/glut.cpp) "
            "no longer stands in for that; drop this check (docs/web-faults.md).";
 }
 

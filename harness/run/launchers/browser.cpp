@@ -94,9 +94,11 @@ Platform browserWays()
     // A page reads no command line and has no exit status; a browser
     // merges moves that come back to back; a wheel notch is one event,
     // which the GLUT layer turns into both its calls; a start takes
-    // seconds; the canvas keeps its size in a resized window, with the
-    // page's background beside it (web/orvex.html); the page runs in
-    // processes of the browser's own; and the browser's window holds more
+    // seconds; the canvas keeps its drawing's size in a resized window,
+    // shown smaller where the window is too small for it, with the page's
+    // background beside it (web/orvex.html); the page runs in
+    // processes of the browser's own; a finger is given as the buttons it
+    // becomes (web/page.js); and the browser's window holds more
     // than the canvas, which the browser repaints as it sees fit.
     return {.coalescesMoves = true,
             .x11Options = false,
@@ -106,7 +108,9 @@ Platform browserWays()
             .slowStarts = true,
             .losesOutsideAfterFirstRelease = true,
             .repaintsByItself = true,
-            .keepsDrawingSize = true,
+            .zoomsWithKeys = true,
+            .takesTouch = true,
+            .fitsDrawingToWindow = true,
             .aroundTheDrawing = {0x1d, 0x1f, 0x21},
             .eventWaitCall = 0};
 }

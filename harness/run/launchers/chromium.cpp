@@ -1,11 +1,14 @@
 // Chromium, for the web build: the page in an application window of its
 // own, no browser around it, sized to the canvas unless the start asks.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "browser.h"
+#include "devtools.h"
 #include "launchers.h"
 
 namespace harness {
@@ -48,6 +51,24 @@ Launch inChromium(const std::filesystem::path &scratch, const std::string &page,
     // Its sandbox cannot start as root, where the suite may run.
     if (geteuid() == 0)
         launch.command.push_back("--no-sandbox");
+    // A screen whose CSS pixel is several of its own, the window's size
+    // kept in CSS pixels.
+    if (window.pixelRatio != 1)
+        launch.command.push_back("--force-device-scale-factor=" +
+                                 std::to_string(window.pixelRatio));
+    // Its remote control on two pipes, which it reads as its descriptor 3
+    // and answers on 4: nothing listens on a port.
+    if (window.controlled) {
+        int commands[2], answers[2];
+        if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe for Chromium's remote control");
+        launch.command.push_back("--remote-debugging-pipe");
+        launch.handed[0] = commands[0];
+        launch.handed[1] = answers[1];
+        launch.remote = [write = commands[1], read = answers[0], scratch] {
+            return devTools(write, read, scratch);
+        };
+    }
     launch.program = "--app=" + address;
     // The folder of its lock and socket, which it leaves behind, in the
     // start's own; the page's text in the one font.

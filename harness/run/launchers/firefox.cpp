@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bidi.h"
 #include "browser.h"
 #include "launchers.h"
 #include "process.h"
@@ -52,8 +53,12 @@ user_pref("apz.content_response_timeout", 60000);
 constexpr const char *contentStyle = ":root { scrollbar-width: none !important; }\n";
 // No toolbars: the page is all of the window. Not kiosk mode, which would
 // also keep the page's menu from opening, as a user's Firefox does not.
+// The robot that says the browser is under remote control is made visible
+// inside the collapsed toolbar (urlbar-searchbar.css), over the page's
+// corner: it goes too.
 constexpr const char *chromeStyle =
-    "#navigator-toolbox, #titlebar, #TabsToolbar, #nav-bar { visibility: collapse !important; }\n";
+    "#navigator-toolbox, #titlebar, #TabsToolbar, #nav-bar, #remote-control-box"
+    " { visibility: collapse !important; }\n";
 
 Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, WindowSize window)
 {
@@ -62,12 +67,24 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, 
     launch.beside.push_back(servePage(scratch, page, address));
     const std::filesystem::path profile = scratch / "firefox-profile";
     std::filesystem::create_directories(profile / "chrome");
-    std::ofstream(profile / "user.js") << preferences;
+    std::ofstream prefs(profile / "user.js");
+    prefs << preferences;
+    // A screen whose CSS pixel is several of its own, the window's size
+    // given in CSS pixels.
+    if (window.pixelRatio != 1)
+        prefs << "user_pref(\"layout.css.devPixelsPerPx\", \"" << window.pixelRatio << "\");\n";
+    prefs.close();
     std::ofstream(profile / "chrome" / "userContent.css") << contentStyle;
     std::ofstream(profile / "chrome" / "userChrome.css") << chromeStyle;
     launch.command = {"/usr/lib/firefox-esr/firefox-esr", "--profile", profile.string(),
                       "--no-remote", "--new-instance", "--width", std::to_string(window.width),
                       "--height", std::to_string(window.height)};
+    // Its Remote Agent on a port of 127.0.0.1 that the system chooses,
+    // which it says on standard error (the viewer's, in the scratch folder).
+    if (window.controlled) {
+        launch.command.push_back("--remote-debugging-port=0");
+        launch.remote = [scratch] { return webDriverBiDi(scratch / "stderr", scratch); };
+    }
     launch.env = {"MOZ_CRASHREPORTER_DISABLE=1", "TMPDIR=" + scratch.string(),
                   pinnedFonts(scratch)};
     launch.program = address;
@@ -77,7 +94,7 @@ Launch inFirefox(const std::filesystem::path &scratch, const std::string &page, 
 // Firefox opens its window at the screen's corner whatever it is asked:
 // once it shows, it is moved to where a page's window stands
 // (browserWindowX, browserWindowY), as a window manager would place it.
-void placeWindow(Display *display, Window window)
+void placeWindow(Display *display, Window window, WindowSize)
 {
     XMoveWindow(display, window, browserWindowX, browserWindowY);
     XSync(display, False);
@@ -124,6 +141,7 @@ Launcher firefoxLauncher()
     Platform ways = browserWays();
     ways.titleAfter = " — Mozilla Firefox";
     ways.drawsWithoutGlx = true;
+    ways.domMouseScroll = true;
     ways.composesInTheServersOrder = true;
     ways.fullBlueOnABigEndianServer = true;
     return {.name = "firefox",

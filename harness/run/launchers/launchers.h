@@ -17,5 +17,6 @@ Launcher chrootLauncher(); // chroot.cpp
 Launcher qemuLauncher();   // qemu.cpp
 Launcher chromiumLauncher(); // chromium.cpp
 Launcher firefoxLauncher();  // firefox.cpp
+Launcher webkitLauncher();   // webkit.cpp
 
 } // namespace harness
