@@ -3,8 +3,8 @@
 // after each step as PNG, prints the status lines each step wrote, and says
 // where the pictures are. Given the web page too, it then opens the page in
 // Chromium there and saves the window after a drag and a wheel notch, the
-// status lines below the canvas, and the page on an emulated phone after a
-// finger's drag and a pinch. Any picture that is not the one expected,
+// status lines below the canvas, and the page on an emulated phone and
+// tablet after a finger's drag and a pinch. Any picture that is not the one expected,
 // or any other failure, ends it with status 1.
 
 #include <algorithm>
@@ -85,13 +85,13 @@ Image iconFrom(const Image &frame)
 // Saves the page's picture, says where with the lines the page wrote, and
 // closes the browser.
 bool savedAndClosed(Viewer &viewer, const Image &image, const std::filesystem::path &picture,
-                    const char *what)
+                    const std::string &what)
 {
     if (!writePng(picture.string(), image)) {
         std::fprintf(stderr, "Cannot write %s\n", picture.c_str());
         return false;
     }
-    std::printf("%s: %s\n", what, picture.c_str());
+    std::printf("%s: %s\n", what.c_str(), picture.c_str());
     for (const std::string &line : viewer.outputLines())
         std::printf("    %s\n", line.c_str());
     if (viewer.closeAndWait().timedOut) {
@@ -161,12 +161,25 @@ bool webPage(const std::filesystem::path &folder, const std::string &page)
                           "The page in Chromium, after a left drag and a wheel notch");
 }
 
-// The page on a phone, as Chromium emulates one: 390 x 844 CSS pixels, three
-// screen pixels each. After a finger's drag and two fingers spread, the
-// canvas is judged by the oracle in the drawing's own pixels, read back
-// from the emulated screen; then that screen is saved as phone-page.png
-// at one pixel a CSS pixel, as the phone's page is laid out.
-bool phonePage(const std::filesystem::path &folder, const std::string &page)
+// A device the page is shown on, as Chromium emulates its screen.
+struct Device {
+    const char *name;    // what the picture says it is on
+    DeviceScreen screen; // its viewport in CSS pixels, and its pixel ratio
+    const char *file;
+};
+
+// The page on a phone's and a tablet's screen: the phone's narrower than the
+// canvas, which is shown fitted; the tablet's wider, at its own size.
+const Device devices[] = {
+    {.name = "a phone", .screen = {390, 844, 3}, .file = "phone-page.png"},
+    {.name = "a tablet", .screen = {820, 1180, 2}, .file = "tablet-page.png"},
+};
+
+// The page on a device, as Chromium emulates it. After a finger's drag and
+// two fingers spread, the canvas is judged by the oracle in the drawing's
+// own pixels, read back from the emulated screen; then that screen is
+// saved at one pixel a CSS pixel, as the device's page is laid out.
+bool devicePage(const std::filesystem::path &folder, const std::string &page, const Device &device)
 {
     Server server;
     ViewerOptions options{{}, {}, page, true};
@@ -177,14 +190,17 @@ bool phonePage(const std::filesystem::path &folder, const std::string &page)
         std::fprintf(stderr, "The page showed no frame in Chromium.\n%s", viewer.errors().c_str());
         return false;
     }
-    const DeviceScreen phone{390, 844, 3};
+    const DeviceScreen &screenSize = device.screen;
     Image screen;
     try {
         Remote &remote = viewer.remote();
-        remote.emulate(phone);
-        if (!waitUntil([&] { return remote.evaluate("String(innerWidth)") == "390"; },
-                       answerBound()))
-            throw std::runtime_error("the page was never laid out for the phone");
+        remote.emulate(screenSize);
+        if (!waitUntil(
+                [&] {
+                    return remote.evaluate("String(innerWidth)") == std::to_string(screenSize.width);
+                },
+                answerBound()))
+            throw std::runtime_error("the page was never laid out for the device");
         Session session(server, viewer.window(), &viewer);
         session.touchWith(remote);
         session.touchDown(0, 260, 200);
@@ -202,17 +218,19 @@ bool phonePage(const std::filesystem::path &folder, const std::string &page)
                 screen = remote.viewport();
                 return drawnCanvas(shownCanvas(Capture{screen}, box));
             },
-            session.model.view, "tour-phone-page");
+            session.model.view, std::string("tour-") + device.file);
         if (!verdict.matches)
             throw std::runtime_error("the canvas is not the picture expected: " + verdict.report);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "The page on a phone in Chromium: %s\n%s", error.what(),
+        std::fprintf(stderr, "The page on %s in Chromium: %s\n%s", device.name, error.what(),
                      viewer.errors().c_str());
         return false;
     }
-    return savedAndClosed(viewer, shrunk(screen, phone.pixelRatio, 0, 0, phone.width, phone.height),
-                          folder / "phone-page.png",
-                          "The page on a phone in Chromium, after a finger's drag and a pinch");
+    return savedAndClosed(
+        viewer,
+        shrunk(screen, screenSize.pixelRatio, 0, 0, screenSize.width, screenSize.height),
+        folder / device.file,
+        "The page on " + std::string(device.name) + " in Chromium, after a finger's drag and a pinch");
 }
 
 } // namespace
@@ -271,8 +289,13 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("The viewer closed with status 0.\n");
-    if (argc == 3 && (!webPage(folder, argv[2]) || !phonePage(folder, argv[2])))
-        return 1;
+    if (argc == 3) {
+        if (!webPage(folder, argv[2]))
+            return 1;
+        for (const Device &device : devices)
+            if (!devicePage(folder, argv[2], device))
+                return 1;
+    }
     std::printf("The pictures are in %s\n", folder.c_str());
     return 0;
 }
