@@ -145,13 +145,7 @@ bool webPage(const std::filesystem::path &folder, const std::string &page)
     // Below the canvas, the status box: something other than the page's
     // background there, or the window shows no lines.
     const Colour background = shownColour(viewer.ways().aroundTheDrawing, 0, window.reversed);
-    bool lines = false;
-    for (int y = windowHeight; y < window.image.height && !lines; ++y)
-        for (int x = 0; x < window.image.width && !lines; ++x) {
-            const std::uint8_t *p = window.image.at(x, y);
-            lines = p[0] != background.r || p[1] != background.g || p[2] != background.b;
-        }
-    if (!lines) {
+    if (!showsOtherThan(window.image, background, windowHeight, window.image.height)) {
         std::fprintf(stderr, "The page in Chromium: its %d x %d window shows no status lines "
                              "below the canvas.\n",
                      window.image.width, window.image.height);

@@ -68,4 +68,17 @@ inline Colour shownColour(Colour drawn, unsigned char fourth, bool reversed)
     return reversed ? Colour{drawn.g, drawn.r, fourth} : drawn;
 }
 
+// Whether anything but this colour shows in rows [top, bottom) of the
+// picture: text, say, on a plain background.
+inline bool showsOtherThan(const Image &image, Colour colour, int top, int bottom)
+{
+    for (int y = top < 0 ? 0 : top; y < bottom && y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t *p = image.at(x, y);
+            if (p[0] != colour.r || p[1] != colour.g || p[2] != colour.b)
+                return true;
+        }
+    return false;
+}
+
 } // namespace harness

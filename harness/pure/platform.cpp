@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model.h"
 
@@ -45,6 +46,15 @@ std::vector<std::string> abortReports(const Platform &platform)
     // Windows program, and now and then 3, as the C library's abort() ends
     // it (docs/windows.md).
     return {"ended with exit status 1;", "ended with exit status 3;"};
+}
+
+int statusRowsOverTheCanvas(const Platform &platform, double height, int ratio)
+{
+    if (!platform.scrolledTextFromAWholeCssPixel)
+        return 0;
+    // The canvas ends on the screen's pixel nearest its edge; the text
+    // starts at the CSS pixel's.
+    return static_cast<int>(std::lround(height * ratio) - std::floor(height) * ratio);
 }
 
 int affordableStarts(const Platform &platform, int native)

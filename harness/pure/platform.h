@@ -143,6 +143,18 @@ struct Platform {
     // frame drawn at the start so at its top-left, and beyond it what holds
     // it, in this colour.
     bool fitsDrawingToWindow = false;
+    // The mouse reaches the page on a whole CSS pixel, the one the pointer
+    // is in: WebKit's pointer events give the mouse's clientX and clientY
+    // as whole numbers. On a canvas shown at another size than it is drawn,
+    // the page finds the drawing's pixel at that CSS pixel's corner.
+    bool mouseOnWholeCssPixels = false;
+    // Known wrong, below the viewer, in WebKit: a box scrolled to its end,
+    // as the status lines below the canvas are, shows its contents from the
+    // whole CSS pixel at or above its top. Where the box starts part-way
+    // into one (below a canvas fitted 292.5 CSS pixels high, in a viewport
+    // 390 wide), its text shows over the canvas's last rows, two of the
+    // screen's at three a CSS pixel (docs/web-faults.md).
+    bool scrolledTextFromAWholeCssPixel = false;
     Colour aroundTheDrawing = {0, 0, 0};
     // The system call the program's first thread sleeps in while it waits
     // for the next event: freeglut's loop waits in select (pselect6, by
@@ -166,6 +178,11 @@ ExpectedFrame afterOutsideResize(const Platform &platform, const View &view, int
 // The ways a report of the viewer's end after SIGABRT may describe it: one
 // of them, and nothing else, is right.
 std::vector<std::string> abortReports(const Platform &platform);
+
+// How many of the screen's rows at the bottom of a canvas shown `height`
+// CSS pixels high, at `ratio` screen pixels a CSS pixel, show the status
+// lines below it rather than the canvas (scrolledTextFromAWholeCssPixel).
+int statusRowsOverTheCanvas(const Platform &platform, double height, int ratio);
 
 // How many starts a test that starts the viewer over and over can afford,
 // where natively it makes `native` of them.

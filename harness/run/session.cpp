@@ -24,17 +24,6 @@ Session::Session(PointerInput &input, const Viewer *awaited, std::unique_ptr<Fra
     model.platform = awaited ? awaited->ways() : platform();
 }
 
-void Session::moveTo(int x, int y)
-{
-    if (x == x_ && y == y_)
-        return; // the server reports no movement
-    x_ = x, y_ = y;
-    sending();
-    pointer_.moveTo(x, y);
-    if (!held_.empty() ? model.drag(x, y) : model.hover(x, y))
-        seen(!held_.empty());
-}
-
 namespace {
 
 // GLUT's number for a button (GlutButton): X counts from 1, GLUT from 0.
@@ -101,7 +90,63 @@ int pixelAt(double css, double start, double size, int drawn)
     return static_cast<int>(std::floor((css - start) * drawn / size));
 }
 
+// The drawing's pixel the page finds the mouse at, on one axis, the
+// pointer on screen pixel `screen`: it stands at that pixel's corner, a CSS
+// point, or the corner of the CSS pixel holding it where the browser gives
+// the mouse on whole CSS pixels (Platform::mouseOnWholeCssPixels).
+int pixelAtScreen(int screen, double start, double size, int drawn, double ratio, bool whole)
+{
+    const double css = screen / ratio;
+    return pixelAt(whole ? std::floor(css) : css, start, size, drawn);
+}
+
+// The screen pixel to send the mouse to for the drawing's pixel `pixel`:
+// the one that shows the pixel's middle, or the nearest the page finds the
+// pixel at, if any (one shown smaller than a CSS pixel may have none).
+int screenPixel(int pixel, double start, double size, int drawn, double ratio, bool whole)
+{
+    const int middle = static_cast<int>(std::lround(shownAt(pixel, start, size, drawn) * ratio));
+    const int reach = static_cast<int>(std::ceil(ratio * (1 + size / drawn)));
+    for (int away = 0; away <= reach; ++away)
+        for (const int at : {middle - away, middle + away})
+            if (pixelAtScreen(at, start, size, drawn, ratio, whole) == pixel)
+                return at;
+    return middle;
+}
+
 } // namespace
+
+void Session::mouseOn(const CanvasBox &box)
+{
+    box_ = box;
+    mouseOnBox_ = true;
+}
+
+void Session::moveTo(int x, int y)
+{
+    if (mouseOnBox_) {
+        const bool whole = model.platform.mouseOnWholeCssPixels;
+        const double ratio = box_.pixelRatio;
+        const int screenX = screenPixel(x, box_.left, box_.width, windowWidth, ratio, whole);
+        const int screenY = screenPixel(y, box_.top, box_.height, windowHeight, ratio, whole);
+        if (screenX == pointerX_ && screenY == pointerY_)
+            return; // the server reports no movement
+        pointerX_ = screenX, pointerY_ = screenY;
+        x = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio, whole);
+        y = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio, whole);
+        x_ = x, y_ = y;
+        sending();
+        pointer_.moveTo(screenX, screenY);
+    } else {
+        if (x == x_ && y == y_)
+            return; // the server reports no movement
+        x_ = x, y_ = y;
+        sending();
+        pointer_.moveTo(x, y);
+    }
+    if (!held_.empty() ? model.drag(x, y) : model.hover(x, y))
+        seen(!held_.empty());
+}
 
 Remote &Session::remote() const
 {

@@ -57,6 +57,14 @@ class Session {
     int touchedX(int x) const;
     int touchedY(int y) const;
 
+    // The mouse, where the page shows the canvas at another size than it
+    // draws it (a small screen's, or a dense one's): hereafter moveTo takes
+    // the drawing's pixels, sends the pointer to the screen's pixel that
+    // shows that pixel's middle, and the model takes the pixel the page
+    // finds there. The box is in CSS pixels of the window, on whole pixels
+    // of the screen.
+    void mouseOn(const CanvasBox &box);
+
     // After the window moved on the screen, so that positions stay the
     // window's. The pointer follows, so that it is where it was in the window.
     void windowMoved();
@@ -102,6 +110,8 @@ class Session {
     int x_ = nowhere, y_ = nowhere;
     Remote *remote_ = nullptr;
     CanvasBox box_;
+    bool mouseOnBox_ = false;          // moveTo takes the drawing's pixels (mouseOn)
+    int pointerX_ = nowhere, pointerY_ = nowhere; // there, the screen pixel last sent
     Touches touches_{model};
     std::map<int, std::pair<int, int>> fingers_; // each finger's pixel, as the page finds it
 };

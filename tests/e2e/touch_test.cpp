@@ -174,79 +174,180 @@ double fittedWidth(int width, int height)
 
 // A phone's and a tablet's screens, and a desktop's at two and three
 // screen pixels a CSS pixel: the canvas fits, the status lines readable
-// below it; a touch at a pixel's middle is that pixel of the drawing; and
-// the pictures of a drag and a pinch, read in the drawing's own pixels
-// and as shown, are the model's.
-TEST_P(Screens, CanvasFitsAndTouchFindsTheDrawingsPixels)
+// below it; a touch or a click at a pixel's middle is that pixel of the
+// drawing; and the pictures of a drag and a pinch, or a left drag, a pan
+// and notches with the mouse where no touch can be played, read in the
+// drawing's own pixels and as shown, are the model's.
+TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
 {
-    SKIP_WITHOUT_TOUCH();
+    if (!platform().fitsDrawingToWindow)
+        GTEST_SKIP() << "no canvas to fit: the native viewer's window is its drawing";
     const Device screen = GetParam();
-    RunningOptions options = touched();
+    const bool touch = platform().takesTouch;
+    if (screen.emulated && !touch)
+        GTEST_SKIP() << "no device emulated: the harness has no remote control of this browser, "
+                        "whose touch it cannot play (docs/web-faults.md); a window of the "
+                        "device's size stands for it";
+    RunningOptions options;
+    options.window.controlled = touch;
     if (!screen.emulated)
-        options.window = {screen.width, screen.height, screen.pixelRatio, true};
+        options.window = {screen.width, screen.height, screen.pixelRatio, touch};
     // Room for the largest window, a phone's at three screen pixels a CSS
     // pixel, where Chromium places it in CSS pixels too.
     options.screenWidth = 2600, options.screenHeight = 3000;
     Running run(options);
     ASSERT_TRUE(run.shown);
-    Remote &remote = run.viewer.remote();
-    if (screen.emulated) {
-        if (const std::string why = remote.cannotEmulate(); !why.empty())
-            GTEST_SKIP() << why;
-        remote.emulate({screen.width, screen.height, screen.pixelRatio});
-        // Once the page is laid out anew for it.
-        ASSERT_TRUE(waitUntil(
-            [&] { return remote.evaluate("String(innerWidth)") == std::to_string(screen.width); },
-            answerBound()));
-        run.session.touchWith(remote);
-    }
+    Session &s = run.session;
 
-    // Fitted to the viewport the page has (Firefox's window is never
-    // narrower than 500 CSS pixels, docs/web-faults.md), within a pixel's
-    // rounding of the layout at that ratio.
-    const CanvasBox box = remote.canvasBox();
-    int viewportWidth = 0, viewportHeight = 0;
-    std::istringstream(remote.evaluate("innerWidth + ' ' + innerHeight")) >> viewportWidth >>
-        viewportHeight;
-    EXPECT_EQ(viewportWidth < windowWidth, screen.width < windowWidth) << viewportWidth;
-    const double shown = fittedWidth(viewportWidth, viewportHeight);
-    EXPECT_NEAR(box.width, shown, 1.0 / screen.pixelRatio);
-    EXPECT_NEAR(box.height, shown * windowHeight / windowWidth, 1.0 / screen.pixelRatio);
-    EXPECT_EQ(box.pixelRatio, screen.pixelRatio);
-    // The status lines start below the canvas, within the viewport's
-    // width, in type no smaller than the page gives them.
-    EXPECT_EQ(
-        remote.evaluate("(function () { var s = document.getElementById('status');"
-                        " var b = s.getBoundingClientRect(); return JSON.stringify("
-                        "[b.top >= document.getElementById('canvas').getBoundingClientRect()"
-                        ".bottom, b.right <= innerWidth, getComputedStyle(s).fontSize]); })()"),
-        "[true,true,\"12px\"]");
+    CanvasBox box;
+    double fitted = 0; // the canvas's width as the page should lay it out, in CSS pixels
+    if (touch) {
+        Remote &remote = run.viewer.remote();
+        if (screen.emulated) {
+            if (const std::string why = remote.cannotEmulate(); !why.empty())
+                GTEST_SKIP() << why;
+            remote.emulate({screen.width, screen.height, screen.pixelRatio});
+            // Once the page is laid out anew for it.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    return remote.evaluate("String(innerWidth)") == std::to_string(screen.width);
+                },
+                answerBound()));
+            s.touchWith(remote);
+        }
+        // Fitted to the viewport the page has (Firefox's window is never
+        // narrower than 500 CSS pixels, docs/web-faults.md), within a pixel's
+        // rounding of the layout at that ratio.
+        box = remote.canvasBox();
+        int viewportWidth = 0, viewportHeight = 0;
+        std::istringstream(remote.evaluate("innerWidth + ' ' + innerHeight")) >> viewportWidth >>
+            viewportHeight;
+        EXPECT_EQ(viewportWidth < windowWidth, screen.width < windowWidth) << viewportWidth;
+        const double shown = fitted = fittedWidth(viewportWidth, viewportHeight);
+        EXPECT_NEAR(box.width, shown, 1.0 / screen.pixelRatio);
+        EXPECT_NEAR(box.height, shown * windowHeight / windowWidth, 1.0 / screen.pixelRatio);
+        EXPECT_EQ(box.pixelRatio, screen.pixelRatio);
+        // The status lines start below the canvas, within the viewport's
+        // width, in type no smaller than the page gives them.
+        EXPECT_EQ(
+            remote.evaluate("(function () { var s = document.getElementById('status');"
+                            " var b = s.getBoundingClientRect(); return JSON.stringify("
+                            "[b.top >= document.getElementById('canvas').getBoundingClientRect()"
+                            ".bottom, b.right <= innerWidth, getComputedStyle(s).fontSize]); })()"),
+            "[true,true,\"12px\"]");
+    } else {
+        // The window is the viewport: the canvas where the page should
+        // show it, at the top-left, on whole pixels of the screen.
+        const double ratio = screen.pixelRatio;
+        const double shown = fittedWidth(screen.width, screen.height);
+        box = {.width = std::round(shown * ratio) / ratio,
+               .height = std::round(shown * windowHeight / windowWidth * ratio) / ratio,
+               .pixelRatio = ratio};
+        s.mouseOn(box);
+        fitted = shown;
+    }
 
     // Read from what the screen shows (the window, or the emulated
     // device's viewport), cut to the canvas.
     const auto canvasShown = [&] {
-        return shownCanvas(screen.emulated ? Capture{remote.viewport()} : run.viewer.capture(),
+        return shownCanvas(screen.emulated ? Capture{run.viewer.remote().viewport()}
+                                           : run.viewer.capture(),
                            box);
     };
     const auto drawn = [&] { return drawnCanvas(canvasShown()); };
-    StepChecks steps(run.session, drawn, [] { return Placement{0, 0, windowWidth, windowHeight}; });
+    StepChecks steps(s, drawn, [] { return Placement{0, 0, windowWidth, windowHeight}; });
+    // The canvas's last rows as shown, where the status lines are known to
+    // show over them, are left out of the comparisons, and checked apart.
+    const int shownRows = static_cast<int>(std::lround(box.height * box.pixelRatio));
+    const int covered = statusRowsOverTheCanvas(
+        platform(), fitted * windowHeight / windowWidth, screen.pixelRatio);
+    const auto unsureFrom = [](ExpectedFrame &frame, int row) {
+        for (int y = std::max(row, 0); y < frame.image.height; ++y)
+            std::fill_n(frame.uncertain.begin() + static_cast<long>(y) * frame.image.width,
+                        frame.image.width, 1);
+    };
+    if (covered > 0) {
+        // The drawing's rows read from a covered row (drawnPixels).
+        int firstDrawn = windowHeight;
+        while (firstDrawn > 0 &&
+               (firstDrawn - 0.5) * shownRows / windowHeight >= shownRows - covered)
+            --firstDrawn;
+        steps.showsOtherwise([=](ExpectedFrame &frame) { unsureFrom(frame, firstDrawn); });
+    }
 
-    Session &s = run.session;
-    // The middle of the shown canvas is the drawing's middle.
-    EXPECT_EQ(s.touchedX(windowWidth / 2), windowWidth / 2);
-    EXPECT_EQ(s.touchedY(windowHeight / 2), windowHeight / 2);
-    play(s, {down(0, windowWidth / 2, windowHeight / 2), move(0, 340, 250), move(0, 360, 275),
-             up(0), down(0, 300, 240), down(1, 350, 240), move(1, 390, 250), move(0, 270, 235),
-             up(1), up(0)});
+    if (touch) {
+        // The middle of the shown canvas is the drawing's middle.
+        EXPECT_EQ(s.touchedX(windowWidth / 2), windowWidth / 2);
+        EXPECT_EQ(s.touchedY(windowHeight / 2), windowHeight / 2);
+        play(s, {down(0, windowWidth / 2, windowHeight / 2), move(0, 340, 250), move(0, 360, 275),
+                 up(0), down(0, 300, 240), down(1, 350, 240), move(1, 390, 250), move(0, 270, 235),
+                 up(1), up(0)});
+    } else {
+        // The middle of the shown canvas is the drawing's middle, to a CSS
+        // pixel's worth where the browser gives the mouse on whole ones.
+        s.moveTo(windowWidth / 2, windowHeight / 2);
+        const double slack = platform().mouseOnWholeCssPixels ? windowWidth / box.width : 0;
+        EXPECT_NEAR(s.x(), windowWidth / 2, slack);
+        EXPECT_NEAR(s.y(), windowHeight / 2, slack);
+        s.press(xLeft);
+        s.moveTo(340, 250);
+        s.moveTo(360, 275);
+        s.release(xLeft);
+        s.moveTo(300, 240);
+        s.press(xLeft);
+        s.press(xRight);
+        s.moveTo(330, 245);
+        s.release(xRight);
+        s.release(xLeft);
+        s.notch(xWheelAway);
+        s.notch(xWheelAway);
+    }
     EXPECT_TRUE(steps.matched());
     const std::string label = testName() + "-as-shown";
+    const auto asShown = [&](int width, int height, bool reversed) {
+        return shownStretched(expectedFrame(s.model.view, windowWidth, windowHeight, reversed),
+                              width, height);
+    };
     EXPECT_TRUE(asAssertion(waitForFrame(
         canvasShown,
         [&](int width, int height, bool reversed) {
-            return shownStretched(expectedFrame(s.model.view, windowWidth, windowHeight, reversed),
-                                  width, height);
+            ExpectedFrame expected = asShown(width, height, reversed);
+            unsureFrom(expected, height - covered);
+            return expected;
         },
         label)));
+    if (covered > 0) {
+        // Known wrong, in WebKit: the lines show there. The day they do
+        // not, scrolledTextFromAWholeCssPixel is mended.
+        const Capture shown = canvasShown();
+        const ExpectedFrame expected =
+            asShown(shown.image.width, shown.image.height, shown.reversed);
+        int differing = 0;
+        for (int y = shown.image.height - covered; y < shown.image.height; ++y)
+            for (int x = 0; x < shown.image.width; ++x) {
+                const std::uint8_t *got = shown.image.at(x, y);
+                const std::uint8_t *want = expected.image.at(x, y);
+                const bool certain = !expected.uncertain[static_cast<size_t>(y) * shown.image.width + x];
+                differing += certain && (std::abs(got[0] - want[0]) > 3 ||
+                                         std::abs(got[1] - want[1]) > 3 ||
+                                         std::abs(got[2] - want[2]) > 3);
+            }
+        EXPECT_GT(differing, 0) << "the canvas's last " << covered
+                                << " rows show the canvas, where the status lines were known to "
+                                   "show over them: the platform's scrolledTextFromAWholeCssPixel "
+                                   "is no longer so (docs/web-faults.md)";
+    }
+    if (!touch) {
+        // The status lines show below the canvas, where the window has room.
+        const Capture window = run.viewer.capture();
+        const int below = static_cast<int>(std::lround(box.height * box.pixelRatio));
+        if (below < window.image.height) {
+            EXPECT_TRUE(showsOtherThan(
+                window.image, shownColour(platform().aroundTheDrawing, 0, window.reversed), below,
+                window.image.height))
+                << "no status line below the canvas";
+        }
+    }
     EXPECT_TRUE(run.closesWithTheModelsTrace());
 }
 

@@ -43,11 +43,18 @@ class StepChecks {
                std::function<harness::Placement()> where, int every = 1);
     // Every picture compared showed the model's view, and at least one was.
     testing::AssertionResult matched() const;
+    // Where the platform is known to show something else over part of the
+    // picture: `unsure` marks those pixels of each expected frame uncertain.
+    void showsOtherwise(std::function<void(harness::ExpectedFrame &)> unsure)
+    {
+        unsure_ = std::move(unsure);
+    }
 
   private:
     void check(const harness::Model &model);
 
     std::function<harness::Capture()> grab_;
+    std::function<void(harness::ExpectedFrame &)> unsure_;
     std::function<harness::Placement()> where_;
     int every_;
     int sinceCompared_ = 0;

@@ -15,7 +15,7 @@ namespace harness {
 
 namespace {
 
-Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, WindowSize)
+Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, WindowSize window)
 {
     Launch launch;
     std::string address;
@@ -49,23 +49,28 @@ Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, W
                   "NO_AT_BRIDGE=1",
                   "GIO_USE_VFS=local",
                   pinnedFonts(scratch)};
+    // GTK's own scale: each CSS pixel that many of the screen's, as the page
+    // reads in devicePixelRatio, and the window as many times larger.
+    if (window.pixelRatio != 1)
+        launch.env.push_back("GDK_SCALE=" + std::to_string(window.pixelRatio));
     return launch;
 }
 
-// MiniBrowser opens its window at the screen's corner, 1024 x 768, whatever
-// it is asked: once it shows, it is given the start's size and moved to
-// where a page's window stands (browserWindowX, browserWindowY), as a
-// window manager would place it.
+// MiniBrowser opens its window at the screen's corner, 1024 x 768 CSS
+// pixels, whatever it is asked: once it shows, it is given the start's size,
+// in the screen's pixels, and moved to where a page's window stands
+// (browserWindowX, browserWindowY), as a window manager would place it.
 void placeWindow(Display *display, Window window, WindowSize size)
 {
+    const int width = size.width * size.pixelRatio, height = size.height * size.pixelRatio;
     XMoveResizeWindow(display, window, browserWindowX, browserWindowY,
-                      static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display, False);
     waitUntil(
         [&] {
             const Placement where = placement(display, window);
             return where.x == browserWindowX && where.y == browserWindowY &&
-                   where.width == size.width && where.height == size.height;
+                   where.width == width && where.height == height;
         },
         answerBound());
 }
@@ -126,6 +131,8 @@ Launcher webkitLauncher()
     ways.losesOutsideAfterFirstRelease = false;
     ways.wheelOutsideOnlyOverThePage = true;
     ways.notchesOvertakePointerEvents = true;
+    ways.mouseOnWholeCssPixels = true;
+    ways.scrolledTextFromAWholeCssPixel = true;
     // Its WebDriver plays touch as the mouse, so no touch of its own can
     // be played on it (docs/web-faults.md).
     ways.takesTouch = false;
