@@ -36,7 +36,7 @@ struct Options {
 };
 
 // The browsers' launchers, in the table's order.
-const char *const browserNames[] = {"chromium", "firefox"};
+const char *const browserNames[] = {"chromium", "firefox", "webkit"};
 
 bool parse(int argc, char **argv, Options &options)
 {
@@ -64,8 +64,10 @@ bool parse(int argc, char **argv, Options &options)
                 if (name == "all" || name == browser)
                     options.browsers.push_back(launcherNamed(browser));
             if (options.browsers.empty()) {
-                std::fprintf(stderr, "no browser named %s; the browsers: chromium firefox all\n",
-                             name.c_str());
+                std::fprintf(stderr, "no browser named %s; the browsers:", name.c_str());
+                for (const char *browser : browserNames)
+                    std::fprintf(stderr, " %s", browser);
+                std::fprintf(stderr, " all\n");
                 return false;
             }
         } else if (arg.rfind("--kind=", 0) == 0) {
@@ -98,7 +100,7 @@ bool parse(int argc, char **argv, Options &options)
             options.plan.rounds = 15;
         if (!options.motionsGiven)
             options.plan.motions = 100;
-        // Both browsers show a frame on a clock of 60 a second.
+        // Every browser shows a frame on a clock of 60 a second.
         options.plan.framePeriodMs = 1000.0 / 60;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "x_windows.h"
 
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
@@ -9,6 +10,23 @@
 namespace harness {
 
 namespace {
+
+// A program may destroy a window between the walk's listing it and its
+// looking at it: a browser makes windows at its start that it destroys a
+// moment later (MiniBrowser a 200 x 200 and a 1 x 1, neither titled).
+// Such a window is not the one looked for, and its BadWindow, to the walk's
+// listing of its children or reading of its title, says only that it has
+// gone, which the walk takes from the call's failure; every other error
+// goes to the handler set before the walk.
+XErrorHandler beforeWalk = nullptr;
+
+int goneDuringWalk(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow &&
+        (error->request_code == X_QueryTree || error->request_code == X_GetProperty))
+        return 0;
+    return beforeWalk ? beforeWalk(display, error) : 0;
+}
 
 Window findTitledUnder(Display *display, Window under, const char *wanted)
 {
@@ -32,7 +50,12 @@ Window findTitledUnder(Display *display, Window under, const char *wanted)
 
 Window findTitled(Display *display, const char *wanted)
 {
-    return findTitledUnder(display, DefaultRootWindow(display), wanted);
+    // Each request of the walk waits for its answer, so that its errors
+    // have all come in by its end.
+    beforeWalk = XSetErrorHandler(goneDuringWalk);
+    const Window found = findTitledUnder(display, DefaultRootWindow(display), wanted);
+    XSetErrorHandler(beforeWalk);
+    return found;
 }
 
 Window frameOf(Display *display, Window window)

@@ -38,10 +38,21 @@ void expectFirstFrame(DisplayKind kind)
     Server server(kind);
     Viewer viewer(server);
     ASSERT_TRUE(viewer.waitFirstFrame());
+    // The right edge as the frame first shows: a browser's overlay scroll
+    // bar, for the page's status lines below the window, would lie over it
+    // there and fade for seconds, which the oracle's wait below outlasts.
+    const Capture first = viewer.capture();
 
     EXPECT_TRUE(showsView(viewer, View{}, testName()));
     const Capture shot = viewer.capture();
     const Colour blue = shownColour({0, 0, 255}, 0, shot.reversed);
+    for (int x = 624; x < 640; ++x) {
+        const std::uint8_t *p = first.pixel(x, 240);
+        ASSERT_NE(p, nullptr) << "(" << x << ", 240) is off the screen";
+        EXPECT_TRUE(p[0] == blue.r && p[1] == blue.g && p[2] == blue.b)
+            << "at (" << x << ", 240) as the first frame showed: " << int(p[0]) << ", " << int(p[1])
+            << ", " << int(p[2]);
+    }
     for (auto [x, y] : {std::pair{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 20}}) {
         const std::uint8_t *p = shot.pixel(x, y);
         ASSERT_NE(p, nullptr) << "(" << x << ", " << y << ") is off the screen";

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "browser.h"
@@ -14,6 +15,19 @@
 namespace harness {
 
 namespace {
+
+// No scroll bar over the page, whose status lines lie below the window, as
+// Chromium and Firefox are started with none. WebKit's is an overlay: its
+// indicator lies over the canvas's right edge, shown as the page loads and
+// fading for seconds after, and gone at once when a press hides the page's
+// overflow (web/page.js). Those are pixels the page never drew, changing
+// with no frame of the page's: the benchmark took such a change for a
+// motion's picture, and counted the fade as frames over idle. MiniBrowser
+// takes no style sheet of the user's; its content filter, a rule that hides
+// what a selector matches, can name the scroll bar's pseudo-element.
+constexpr const char *noScrollBar =
+    R"([{"trigger": {"url-filter": ".*"},)"
+    R"( "action": {"type": "css-display-none", "selector": "::-webkit-scrollbar"}}])";
 
 Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, WindowSize window)
 {
@@ -26,6 +40,8 @@ Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, W
     const std::filesystem::path runtime = home / "runtime";
     std::filesystem::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
+    const std::filesystem::path filter = scratch / "no-scroll-bar.json";
+    std::ofstream(filter) << noScrollBar << "\n";
     launch.command = {
         // The program itself: Debian puts it beside WebKit's processes, not on PATH.
         "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
@@ -33,6 +49,9 @@ Launch inWebKit(const std::filesystem::path &scratch, const std::string &page, W
         // to make the window fill the screen, it keeps the size the harness
         // gives it (placeWindow).
         "--full-screen",
+        // Compiled into its cache, in the start's own folder, before the
+        // window opens.
+        "--content-filter=" + filter.string(),
         // The page's console, on standard error.
         "--enable-write-console-messages-to-stdout=true"};
     launch.program = address;
