@@ -175,8 +175,8 @@ double fittedWidth(int width, int height)
 // A phone's and a tablet's screens, and a desktop's at two and three
 // screen pixels a CSS pixel: the canvas fits, the status lines readable
 // below it; a touch or a click at a pixel's middle is that pixel of the
-// drawing; and the pictures of a drag and a pinch, or a left drag, a pan
-// and notches with the mouse where no touch can be played, read in the
+// drawing; and the pictures of a drag and a pinch, or of an orbit, a notch
+// and a pan with the mouse where no touch can be played, read in the
 // drawing's own pixels and as shown, are the model's.
 TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
 {
@@ -289,18 +289,7 @@ TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
         const double slack = platform().mouseOnWholeCssPixels ? windowWidth / box.width : 0;
         EXPECT_NEAR(s.x(), windowWidth / 2, slack);
         EXPECT_NEAR(s.y(), windowHeight / 2, slack);
-        s.press(xLeft);
-        s.moveTo(340, 250);
-        s.moveTo(360, 275);
-        s.release(xLeft);
-        s.moveTo(300, 240);
-        s.press(xLeft);
-        s.press(xRight);
-        s.moveTo(330, 245);
-        s.release(xRight);
-        s.release(xLeft);
-        s.notch(xWheelAway);
-        s.notch(xWheelAway);
+        playOrbitNotchAndPan(s);
     }
     EXPECT_TRUE(steps.matched());
     const std::string label = testName() + "-as-shown";
