@@ -144,16 +144,17 @@ struct Platform {
     // it, in this colour.
     bool fitsDrawingToWindow = false;
     // The mouse reaches the page on a whole CSS pixel, the one the pointer
-    // is in: WebKit's pointer events give the mouse's clientX and clientY
-    // as whole numbers. On a canvas shown at another size than it is drawn,
-    // the page finds the drawing's pixel at that CSS pixel's corner.
+    // is in: WebKit 2.50's pointer events give the mouse's clientX and
+    // clientY as whole numbers (2.54's to the screen's pixel). On a canvas
+    // shown at another size than it is drawn, the page finds the drawing's
+    // pixel at that CSS pixel's corner.
     bool mouseOnWholeCssPixels = false;
-    // Known wrong, below the viewer, in WebKit: a box scrolled to its end,
-    // as the status lines below the canvas are, shows its contents from the
-    // whole CSS pixel at or above its top. Where the box starts part-way
-    // into one (below a canvas fitted 292.5 CSS pixels high, in a viewport
-    // 390 wide), its text shows over the canvas's last rows, two of the
-    // screen's at three a CSS pixel (docs/web-faults.md).
+    // Known wrong, below the viewer, in WebKit 2.50 (not 2.54): a box
+    // scrolled to its end, as the status lines below the canvas are, shows
+    // its contents from the whole CSS pixel at or above its top. Where the
+    // box starts part-way into one (below a canvas fitted 292.5 CSS pixels
+    // high, in a viewport 390 wide), its text shows over the canvas's last
+    // rows, two of the screen's at three a CSS pixel (docs/web-faults.md).
     bool scrolledTextFromAWholeCssPixel = false;
     Colour aroundTheDrawing = {0, 0, 0};
     // The system call the program's first thread sleeps in while it waits

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,26 @@ Streams pageConsole(const std::string &page, Streams written)
     return console;
 }
 
+// WebKitGTK's minor version (its major is 2), as Debian's package gives
+// it ("2.50.6-1~deb12u2"), asked once; 0 if it cannot be told.
+int webkitMinor()
+{
+    static const int minor = [] {
+        std::string said;
+        runCommand({"dpkg-query", "-W", "-f=${Version}", "libwebkit2gtk-4.1-0"}, &said);
+        return said.rfind("2.", 0) == 0 ? std::atoi(said.c_str() + 2) : 0;
+    }();
+    return minor;
+}
+
+// WebKit 2.50's ways, Debian 12's, which Debian 13's 2.54 has not
+// (platform.h): 2.54 gives the mouse's position to the screen's pixel, and
+// shows the canvas's last rows.
+void olderWebKit(Platform &ways, const std::string &)
+{
+    ways.mouseOnWholeCssPixels = ways.scrolledTextFromAWholeCssPixel = webkitMinor() < 54;
+}
+
 } // namespace
 
 Launcher webkitLauncher()
@@ -150,8 +171,6 @@ Launcher webkitLauncher()
     ways.losesOutsideAfterFirstRelease = false;
     ways.wheelOutsideOnlyOverThePage = true;
     ways.notchesOvertakePointerEvents = true;
-    ways.mouseOnWholeCssPixels = true;
-    ways.scrolledTextFromAWholeCssPixel = true;
     // Its WebDriver plays touch as the mouse, so no touch of its own can
     // be played on it (docs/web-faults.md).
     ways.takesTouch = false;
@@ -160,6 +179,7 @@ Launcher webkitLauncher()
             .title = pageTitle,
             .place = placeWindow,
             .ways = ways,
+            .adjust = olderWebKit,
             .streams = pageConsole};
 }
 
