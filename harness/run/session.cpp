@@ -93,7 +93,8 @@ int pixelAt(double css, double start, double size, int drawn)
 // The drawing's pixel the page finds the mouse at, on one axis, the
 // pointer on screen pixel `screen`: it stands at that pixel's corner, a CSS
 // point, or the corner of the CSS pixel holding it where the browser gives
-// the mouse on whole CSS pixels (Platform::mouseOnWholeCssPixels).
+// the mouse on whole CSS pixels (Platform::mouseMovesOnWholeCssPixels,
+// mouseButtonsOnWholeCssPixels).
 int pixelAtScreen(int screen, double start, double size, int drawn, double ratio, bool whole)
 {
     const double css = screen / ratio;
@@ -125,7 +126,8 @@ void Session::mouseOn(const CanvasBox &box)
 void Session::moveTo(int x, int y)
 {
     if (mouseOnBox_) {
-        const bool whole = model.platform.mouseOnWholeCssPixels;
+        const bool whole = model.platform.mouseMovesOnWholeCssPixels;
+        const bool wholeButtons = model.platform.mouseButtonsOnWholeCssPixels;
         const double ratio = box_.pixelRatio;
         const int screenX = screenPixel(x, box_.left, box_.width, windowWidth, ratio, whole);
         const int screenY = screenPixel(y, box_.top, box_.height, windowHeight, ratio, whole);
@@ -134,7 +136,9 @@ void Session::moveTo(int x, int y)
         pointerX_ = screenX, pointerY_ = screenY;
         x = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio, whole);
         y = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio, whole);
-        x_ = x, y_ = y;
+        // Where the buttons' events put it, there.
+        x_ = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio, wholeButtons);
+        y_ = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio, wholeButtons);
         sending();
         pointer_.moveTo(screenX, screenY);
     } else {
