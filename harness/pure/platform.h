@@ -143,17 +143,14 @@ struct Platform {
     // frame drawn at the start so at its top-left, and beyond it what holds
     // it, in this colour.
     bool fitsDrawingToWindow = false;
-    // The mouse's moves reach the page on a whole CSS pixel, the one the
-    // pointer is in: WebKit 2.50's pointer events give their clientX and
-    // clientY as whole numbers (2.54's to the screen's pixel). On a canvas
-    // shown at another size than it is drawn, the page finds the drawing's
-    // pixel at that CSS pixel's corner.
-    bool mouseMovesOnWholeCssPixels = false;
-    // Known wrong, below the viewer, in WebKit 2.54: its moves come to the
-    // screen's pixel, but a press or a release on the whole CSS pixel, so
-    // that a release says another pixel than the move before it, at the
-    // same place (docs/web-faults.md). 2.50 gives both on whole pixels.
-    bool mouseButtonsOnWholeCssPixels = false;
+    // The mouse's events may reach the page on a whole CSS pixel, the one
+    // the pointer is in, rather than at the screen's pixel: WebKit 2.50
+    // gives every pointer event's clientX and clientY so; 2.54 its moves to
+    // the screen's pixel but a press or a release, at times, on the whole
+    // CSS pixel, at others not (known wrong, docs/web-faults.md). On a
+    // canvas shown at another size than it is drawn, a drawing's pixel is
+    // then found alike by every event only from a CSS pixel's corner.
+    bool mouseOnWholeCssPixels = false;
     // Known wrong, below the viewer, in WebKit 2.50 (not 2.54): a box
     // scrolled to its end, as the status lines below the canvas are, shows
     // its contents from the whole CSS pixel at or above its top. Where the

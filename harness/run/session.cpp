@@ -91,28 +91,30 @@ int pixelAt(double css, double start, double size, int drawn)
 }
 
 // The drawing's pixel the page finds the mouse at, on one axis, the
-// pointer on screen pixel `screen`: it stands at that pixel's corner, a CSS
-// point, or the corner of the CSS pixel holding it where the browser gives
-// the mouse on whole CSS pixels (Platform::mouseMovesOnWholeCssPixels,
-// mouseButtonsOnWholeCssPixels).
-int pixelAtScreen(int screen, double start, double size, int drawn, double ratio, bool whole)
+// pointer on screen pixel `screen`, which stands at that pixel's corner.
+int pixelAtScreen(int screen, double start, double size, int drawn, double ratio)
 {
-    const double css = screen / ratio;
-    return pixelAt(whole ? std::floor(css) : css, start, size, drawn);
+    return pixelAt(screen / ratio, start, size, drawn);
 }
 
 // The screen pixel to send the mouse to for the drawing's pixel `pixel`:
 // the one that shows the pixel's middle, or the nearest the page finds the
 // pixel at, if any (one shown smaller than a CSS pixel may have none).
+// Where the browser may give the mouse on whole CSS pixels, only a CSS
+// pixel's corner, where it gives every event at the same place
+// (Platform::mouseOnWholeCssPixels).
 int screenPixel(int pixel, double start, double size, int drawn, double ratio, bool whole)
 {
-    const int middle = static_cast<int>(std::lround(shownAt(pixel, start, size, drawn) * ratio));
-    const int reach = static_cast<int>(std::ceil(ratio * (1 + size / drawn)));
-    for (int away = 0; away <= reach; ++away)
-        for (const int at : {middle - away, middle + away})
-            if (pixelAtScreen(at, start, size, drawn, ratio, whole) == pixel)
-                return at;
-    return middle;
+    const double step = whole ? ratio : 1;
+    const long nearest = std::lround(shownAt(pixel, start, size, drawn) * ratio / step);
+    const long reach = static_cast<long>(std::ceil(ratio * (1 + size / drawn) / step));
+    for (long away = 0; away <= reach; ++away)
+        for (const long at : {nearest - away, nearest + away}) {
+            const int screen = static_cast<int>(std::lround(at * step));
+            if (pixelAtScreen(screen, start, size, drawn, ratio) == pixel)
+                return screen;
+        }
+    return static_cast<int>(std::lround(nearest * step));
 }
 
 } // namespace
@@ -126,19 +128,16 @@ void Session::mouseOn(const CanvasBox &box)
 void Session::moveTo(int x, int y)
 {
     if (mouseOnBox_) {
-        const bool whole = model.platform.mouseMovesOnWholeCssPixels;
-        const bool wholeButtons = model.platform.mouseButtonsOnWholeCssPixels;
+        const bool whole = model.platform.mouseOnWholeCssPixels;
         const double ratio = box_.pixelRatio;
         const int screenX = screenPixel(x, box_.left, box_.width, windowWidth, ratio, whole);
         const int screenY = screenPixel(y, box_.top, box_.height, windowHeight, ratio, whole);
         if (screenX == pointerX_ && screenY == pointerY_)
             return; // the server reports no movement
         pointerX_ = screenX, pointerY_ = screenY;
-        x = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio, whole);
-        y = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio, whole);
-        // Where the buttons' events put it, there.
-        x_ = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio, wholeButtons);
-        y_ = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio, wholeButtons);
+        x = pixelAtScreen(screenX, box_.left, box_.width, windowWidth, ratio);
+        y = pixelAtScreen(screenY, box_.top, box_.height, windowHeight, ratio);
+        x_ = x, y_ = y;
         sending();
         pointer_.moveTo(screenX, screenY);
     } else {

@@ -61,7 +61,7 @@ class Session {
     // draws it (a small screen's, or a dense one's): hereafter moveTo takes
     // the drawing's pixels, sends the pointer to the screen's pixel that
     // shows that pixel's middle, and the model takes the pixel the page
-    // finds there, for the moves and for the buttons' events (x(), y()). The box is in CSS pixels of the window, on whole pixels
+    // finds there. The box is in CSS pixels of the window, on whole pixels
     // of the screen.
     void mouseOn(const CanvasBox &box);
 

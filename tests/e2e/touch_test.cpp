@@ -286,7 +286,7 @@ TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
         // The middle of the shown canvas is the drawing's middle, to a CSS
         // pixel's worth where the browser gives the mouse on whole ones.
         s.moveTo(windowWidth / 2, windowHeight / 2);
-        const double slack = platform().mouseMovesOnWholeCssPixels ? windowWidth / box.width : 0;
+        const double slack = platform().mouseOnWholeCssPixels ? windowWidth / box.width : 0;
         EXPECT_NEAR(s.x(), windowWidth / 2, slack);
         EXPECT_NEAR(s.y(), windowHeight / 2, slack);
         playOrbitNotchAndPan(s);

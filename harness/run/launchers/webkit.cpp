@@ -148,12 +148,11 @@ int webkitMinor()
     return minor;
 }
 
-// The ways of WebKit 2.50, Debian 12's, that Debian 13's 2.54 has not
-// (platform.h): 2.54 gives the mouse's moves to the screen's pixel, though
-// not its buttons, and shows the canvas's last rows.
+// WebKit 2.50's fault, Debian 12's, that Debian 13's 2.54 has not
+// (platform.h): 2.54 shows the canvas's last rows.
 void olderWebKit(Platform &ways, const std::string &)
 {
-    ways.mouseMovesOnWholeCssPixels = ways.scrolledTextFromAWholeCssPixel = webkitMinor() < 54;
+    ways.scrolledTextFromAWholeCssPixel = webkitMinor() < 54;
 }
 
 } // namespace
@@ -171,7 +170,7 @@ Launcher webkitLauncher()
     ways.losesOutsideAfterFirstRelease = false;
     ways.wheelOutsideOnlyOverThePage = true;
     ways.notchesOvertakePointerEvents = true;
-    ways.mouseButtonsOnWholeCssPixels = true;
+    ways.mouseOnWholeCssPixels = true;
     // Its WebDriver plays touch as the mouse, so no touch of its own can
     // be played on it (docs/web-faults.md).
     ways.takesTouch = false;
