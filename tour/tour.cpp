@@ -191,7 +191,8 @@ bool devicePage(const std::filesystem::path &folder, const std::string &page, co
         remote.emulate(screenSize);
         if (!waitUntil(
                 [&] {
-                    return remote.evaluate("String(innerWidth)") == std::to_string(screenSize.width);
+                    return remote.evaluate("String(innerWidth)") ==
+                           std::to_string(screenSize.width);
                 },
                 answerBound()))
             throw std::runtime_error("the page was never laid out for the device");
@@ -224,7 +225,8 @@ bool devicePage(const std::filesystem::path &folder, const std::string &page, co
         viewer,
         shrunk(screen, screenSize.pixelRatio, 0, 0, screenSize.width, screenSize.height),
         folder / device.file,
-        "The page on " + std::string(device.name) + " in Chromium, after a finger's drag and a pinch");
+        "The page on " + std::string(device.name) +
+            " in Chromium, after a finger's drag and a pinch");
 }
 
 } // namespace

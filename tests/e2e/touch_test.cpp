@@ -306,20 +306,19 @@ TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
         },
         label)));
     if (covered > 0) {
-        // Known wrong, in WebKit: the lines show there. The day they do
-        // not, scrolledTextFromAWholeCssPixel is mended.
+        // Known wrong, in WebKit 2.50: the lines show there, where the
+        // canvas should. The day they do not, the fault is mended.
         const Capture shown = canvasShown();
-        const ExpectedFrame expected =
-            asShown(shown.image.width, shown.image.height, shown.reversed);
+        const Image &got = shown.image;
+        const ExpectedFrame expected = asShown(got.width, got.height, shown.reversed);
         int differing = 0;
-        for (int y = shown.image.height - covered; y < shown.image.height; ++y)
-            for (int x = 0; x < shown.image.width; ++x) {
-                const std::uint8_t *got = shown.image.at(x, y);
+        for (int y = got.height - covered; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x) {
+                if (expected.uncertain[static_cast<size_t>(y) * got.width + x])
+                    continue;
                 const std::uint8_t *want = expected.image.at(x, y);
-                const bool certain = !expected.uncertain[static_cast<size_t>(y) * shown.image.width + x];
-                differing += certain && (std::abs(got[0] - want[0]) > 3 ||
-                                         std::abs(got[1] - want[1]) > 3 ||
-                                         std::abs(got[2] - want[2]) > 3);
+                for (int channel = 0; channel < 3; ++channel)
+                    differing += std::abs(got.at(x, y)[channel] - want[channel]) > 3;
             }
         EXPECT_GT(differing, 0) << "the canvas's last " << covered
                                 << " rows show the canvas, where the status lines were known to "
@@ -329,11 +328,10 @@ TEST_P(Screens, CanvasFitsAndPositionsAreTheDrawingsPixels)
     if (!touch) {
         // The status lines show below the canvas, where the window has room.
         const Capture window = run.viewer.capture();
-        const int below = static_cast<int>(std::lround(box.height * box.pixelRatio));
-        if (below < window.image.height) {
+        if (shownRows < window.image.height) {
             EXPECT_TRUE(showsOtherThan(
-                window.image, shownColour(platform().aroundTheDrawing, 0, window.reversed), below,
-                window.image.height))
+                window.image, shownColour(platform().aroundTheDrawing, 0, window.reversed),
+                shownRows, window.image.height))
                 << "no status line below the canvas";
         }
     }

@@ -49,16 +49,13 @@ void StepChecks::check(const Model &model)
     sinceCompared_ = 0;
     ++compared_;
     const std::string label = testName() + "-event" + std::to_string(model.lines.size());
+    const auto frameFor = [&](int width, int height, bool reversed) {
+        ExpectedFrame expected = expectedFrame(model.view, width, height, reversed);
+        unsure_(expected);
+        return expected;
+    };
     const Verdict verdict =
-        unsure_ ? waitForFrame(
-                      grab_,
-                      [&](int width, int height, bool reversed) {
-                          ExpectedFrame expected = expectedFrame(model.view, width, height, reversed);
-                          unsure_(expected);
-                          return expected;
-                      },
-                      label)
-                : waitForFrame(grab_, model.view, label);
+        unsure_ ? waitForFrame(grab_, frameFor, label) : waitForFrame(grab_, model.view, label);
     if (!verdict.matches) {
         firstMismatch_ = "after event " + std::to_string(model.lines.size()) + " (\"" +
                          model.lines.back() + "\"): " + verdict.report + "\nthe lines before it:";
